@@ -1,0 +1,134 @@
+#include "AppSettings.h"
+
+namespace AppSettings
+{
+namespace
+{
+    juce::CriticalSection& settingsLock()
+    {
+        static juce::CriticalSection lock; // thread-safe initialisation, lives until exit
+        return lock;
+    }
+
+    bool isUnreadable (const juce::File& f)
+    {
+        if (! f.existsAsFile())
+            return false;
+
+        const auto xml = juce::parseXML (f);
+        return xml == nullptr || ! xml->hasTagName ("PROPERTIES");
+    }
+}
+
+juce::PropertiesFile::Options makeOptions()
+{
+    juce::PropertiesFile::Options o;
+    o.applicationName = "Zandrel";
+    o.folderName = "Ombrevasso/Zandrel";
+    o.filenameSuffix = ".settings";
+    o.osxLibrarySubFolder = "Application Support";
+    o.storageFormat = juce::PropertiesFile::storeAsXML;
+    o.commonToAllUsers = false;
+    o.ignoreCaseOfKeyNames = false;
+    o.doNotSave = false;
+    o.millisecondsBeforeSaving = 3000;
+    o.processLock = nullptr;
+    return o;
+}
+
+juce::File getSettingsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (makeOptions().folderName);
+}
+
+juce::File getSettingsFile()
+{
+    const auto o = makeOptions();
+    return getSettingsFolder().getChildFile (o.applicationName + o.filenameSuffix);
+}
+
+juce::File getBackupFile()
+{
+    return getSettingsFile().withFileExtension (".settings.bad");
+}
+
+Handle open()
+{
+    settingsLock().enter();
+
+    auto options = makeOptions();
+    // The file is saved when the handle is released; a delayed save would start a Timer,
+    // which background threads must not do.
+    options.millisecondsBeforeSaving = -1;
+
+    const auto file = getSettingsFile();
+    const bool unreadable = isUnreadable (file);
+    return Handle (std::make_unique<juce::PropertiesFile> (file, options), unreadable);
+}
+
+Handle::Handle (std::unique_ptr<juce::PropertiesFile> f, bool existingFileUnreadable)
+    : file (std::move (f)), unreadableOnDisk (existingFileUnreadable), ownsLock (true)
+{
+}
+
+Handle::Handle (Handle&& other) noexcept
+    : file (std::move (other.file)), unreadableOnDisk (other.unreadableOnDisk), ownsLock (other.ownsLock)
+{
+    other.ownsLock = false;
+}
+
+Handle& Handle::operator= (Handle&& other) noexcept
+{
+    if (this != &other)
+    {
+        release();
+        file = std::move (other.file);
+        unreadableOnDisk = other.unreadableOnDisk;
+        ownsLock = other.ownsLock;
+        other.ownsLock = false;
+    }
+    return *this;
+}
+
+Handle::~Handle()
+{
+    release();
+}
+
+bool Handle::save()
+{
+    if (file == nullptr || ! file->needsToBeSaved())
+        return true;
+
+    // Keep a hand-edited file that failed to parse instead of silently replacing it.
+    if (unreadableOnDisk)
+    {
+        const auto original = getSettingsFile();
+        if (original.existsAsFile() && original.copyFileTo (getBackupFile()))
+            unreadableOnDisk = false;
+    }
+
+    const bool ok = file->save();
+    if (ok)
+        unreadableOnDisk = false;
+    else
+        file->setNeedsToBeSaved (false); // a failed save is dropped, never retried
+    return ok;
+}
+
+void Handle::release()
+{
+    if (file != nullptr)
+    {
+        save();
+        file.reset();
+    }
+
+    if (ownsLock)
+    {
+        ownsLock = false;
+        settingsLock().exit();
+    }
+}
+}

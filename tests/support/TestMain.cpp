@@ -1,0 +1,25 @@
+// Test entry point: JUCE stays initialised for the whole run, and every test gets its own HOME
+// so that no real settings file or preset is touched.
+#include "support/TestHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+namespace
+{
+    class IsolatedHomeListener : public ::testing::EmptyTestEventListener
+    {
+        void OnTestStart (const ::testing::TestInfo&) override { home = std::make_unique<TestHome>(); }
+        void OnTestEnd (const ::testing::TestInfo&) override { home.reset(); }
+
+        std::unique_ptr<TestHome> home;
+    };
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    const juce::ScopedJuceInitialiser_GUI juceInit;
+    ::testing::UnitTest::GetInstance()->listeners().Append (new IsolatedHomeListener());
+    return RUN_ALL_TESTS();
+}
