@@ -1,0 +1,7 @@
+.PHONY: run test bench
+run:
+	./scripts/run-app.sh
+test:
+	./scripts/run-tests.sh
+bench:
+	./scripts/run-bench.sh
