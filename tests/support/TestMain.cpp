@@ -1,5 +1,6 @@
 // Test entry point: JUCE stays initialised for the whole run, and every test gets its own HOME
-// so that no real settings file or preset is touched.
+// so that no real settings file or preset is touched, and no cached setting of an earlier test.
+#include "services/AppSettings.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,11 @@ namespace
 {
     class IsolatedHomeListener : public ::testing::EmptyTestEventListener
     {
-        void OnTestStart (const ::testing::TestInfo&) override { home = std::make_unique<TestHome>(); }
+        void OnTestStart (const ::testing::TestInfo&) override
+        {
+            home = std::make_unique<TestHome>();
+            AppSettings::resetKeyboardShortcutsCacheForTesting(); // the cache belongs to the old HOME
+        }
         void OnTestEnd (const ::testing::TestInfo&) override { home.reset(); }
 
         std::unique_ptr<TestHome> home;
