@@ -134,6 +134,8 @@ struct StoredValueCase
     double expected;
 };
 
+void PrintTo (const StoredValueCase& c, std::ostream* os) { *os << c.key << " = \"" << c.text << '"'; }
+
 class AppSettingsStoredValue : public ::testing::TestWithParam<StoredValueCase>
 {
 };
@@ -187,6 +189,8 @@ struct ScaleRangeCase
     float expectedMin;
     float expectedMax;
 };
+
+void PrintTo (const ScaleRangeCase& c, std::ostream* os) { *os << c.name; }
 
 class AppSettingsLufsScaleRange : public ::testing::TestWithParam<ScaleRangeCase>
 {
