@@ -1,5 +1,6 @@
 #include "ZandrelAudioProcessor.h"
 #include "Parameters.h"
+#include "PluginState.h"
 #include "SharedStrings.h"
 #include "editor/ZandrelAudioProcessorEditor.h"
 #include "services/AppSettings.h"
@@ -243,31 +244,15 @@ void ZandrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
             editor->storeDisplayState();
     }
 
-    juce::ValueTree state (StateIds::PluginState);
-    state.setProperty (StateIds::version, 1, nullptr);
-    state.appendChild (parameters.copyState(), nullptr);
-    state.appendChild (displayState.createCopy(), nullptr);
-
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    PluginState::writePluginState (parameters, displayState, destData);
 }
 
 void ZandrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (StateIds::PluginState.toString()))
+    if (! PluginState::readPluginState (parameters, displayState, data, sizeInBytes))
         return;
 
-    const auto state = juce::ValueTree::fromXml (*xml);
-    const auto params = state.getChildWithName ("Parameters");
-    if (! params.isValid())
-        return;
-
-    parameters.replaceState (params);
-    const auto display = state.getChildWithName (DisplayIds::Display);
-    if (display.isValid())
-        displayState = display.createCopy();
-
+    // A restored state never leaves the test signal running.
     if (auto* enable = parameters.getParameter (ParamIds::testSignalEnable))
         if (enable->getValue() > 0.0f)
             enable->setValueNotifyingHost (0.0f);

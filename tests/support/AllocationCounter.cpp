@@ -7,6 +7,14 @@ namespace
 {
     thread_local bool counting = false;
     thread_local std::size_t allocations = 0;
+    thread_local std::size_t deallocations = 0;
+
+    void release (void* p) noexcept
+    {
+        if (counting && p != nullptr)
+            ++deallocations;
+        std::free (p);
+    }
 
     void* allocate (std::size_t size)
     {
@@ -39,7 +47,8 @@ namespace
 namespace AllocationCounter
 {
     std::size_t count() noexcept { return allocations; }
-    void start() noexcept { allocations = 0; counting = true; }
+    std::size_t deallocationCount() noexcept { return deallocations; }
+    void start() noexcept { allocations = 0; deallocations = 0; counting = true; }
     void stop() noexcept { counting = false; }
 }
 
@@ -56,11 +65,11 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
