@@ -17,29 +17,6 @@ namespace
     const juce::Identifier paramIdProperty { "id" };
     const juce::Identifier paramValueProperty { "value" };
 
-    // A stored "nan" or "inf" would reach the parameter and from there the audio.
-    void sanitiseParameterValues (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& savedParameters)
-    {
-        for (auto child : savedParameters)
-        {
-            if (! child.hasProperty (paramValueProperty))
-                continue;
-
-            auto* parameter = parameters.getParameter (child.getProperty (paramIdProperty).toString());
-            if (parameter == nullptr)
-                continue;
-
-            const auto& range = parameters.getParameterRange (parameter->paramID);
-            const double stored = child.getProperty (paramValueProperty);
-            const double safe = std::isfinite (stored)
-                                    ? juce::jlimit (static_cast<double> (range.start), static_cast<double> (range.end), stored)
-                                    : static_cast<double> (range.convertFrom0to1 (parameter->getDefaultValue()));
-
-            if (safe != stored || ! std::isfinite (stored))
-                child.setProperty (paramValueProperty, static_cast<float> (safe), nullptr);
-        }
-    }
-
     juce::ValueTree findDisplayChild (const juce::ValueTree& state)
     {
         const auto display = state.getChildWithName (DisplayIds::Display);
@@ -54,6 +31,28 @@ namespace
         juce::ValueTree copy (DisplayIds::Display);
         copy.copyPropertiesAndChildrenFrom (legacy, nullptr);
         return copy;
+    }
+}
+
+void PluginState::sanitiseParameterValues (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& savedParameters)
+{
+    for (auto child : savedParameters)
+    {
+        if (! child.hasProperty (paramValueProperty))
+            continue;
+
+        auto* parameter = parameters.getParameter (child.getProperty (paramIdProperty).toString());
+        if (parameter == nullptr)
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        const double stored = child.getProperty (paramValueProperty);
+        const double safe = std::isfinite (stored)
+                                ? juce::jlimit (static_cast<double> (range.start), static_cast<double> (range.end), stored)
+                                : static_cast<double> (range.convertFrom0to1 (parameter->getDefaultValue()));
+
+        if (! (safe == stored)) // also true for NaN
+            child.setProperty (paramValueProperty, static_cast<float> (safe), nullptr);
     }
 }
 

@@ -12,6 +12,13 @@ namespace PluginState
     /** Identifier of the legacy view-settings child that older states carry instead of "Display". */
     extern const juce::Identifier legacyDisplayType;
 
+    /**
+        Makes every "value" of a saved parameter tree (one child per parameter with "id" and "value")
+        safe to apply: a value that is not finite becomes the parameter's default, any other is held
+        inside the parameter's range. JUCE would pass a stored "nan" through to the audio.
+    */
+    void sanitiseParameterValues (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& savedParameters);
+
     /** Replaces the content of destData with the blob of the current parameters and displayState. */
     void writePluginState (juce::AudioProcessorValueTreeState& parameters,
                            const juce::ValueTree& displayState,

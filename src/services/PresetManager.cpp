@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 
 #include "AppSettings.h"
+#include "core/PluginState.h"
 #include "core/SharedStrings.h"
 
 #include <algorithm>
@@ -9,36 +10,11 @@
 namespace
 {
     const juce::Identifier presetTag { "Preset" };
-    const juce::Identifier paramIdProperty { "id" };
-    const juce::Identifier paramValueProperty { "value" };
 
     // Kept from the views when a preset's Display lacks them.
     const juce::Identifier* const analysisProperties[] = { &DisplayIds::fftOrder, &DisplayIds::overlapFactor,
                                                            &DisplayIds::curveDecay, &DisplayIds::slope,
                                                            &DisplayIds::smoothing };
-
-    // A stored "nan" or "inf" would pass through the parameter into the audio.
-    void sanitiseParameterValues (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& saved)
-    {
-        for (auto child : saved)
-        {
-            if (! child.hasProperty (paramValueProperty))
-                continue;
-
-            auto* parameter = parameters.getParameter (child.getProperty (paramIdProperty).toString());
-            if (parameter == nullptr)
-                continue;
-
-            const auto& range = parameter->getNormalisableRange();
-            const double stored = child.getProperty (paramValueProperty);
-            const double safe = std::isfinite (stored)
-                                    ? juce::jlimit (static_cast<double> (range.start), static_cast<double> (range.end), stored)
-                                    : static_cast<double> (range.convertFrom0to1 (parameter->getDefaultValue()));
-
-            if (! (safe == stored))
-                child.setProperty (paramValueProperty, static_cast<float> (safe), nullptr);
-        }
-    }
 }
 
 //==============================================================================
@@ -154,7 +130,7 @@ bool PresetManager::loadPreset (const PresetInfo& info)
         auto loaded = juce::ValueTree::fromXml (*paramsXml);
         if (loaded.isValid())
         {
-            sanitiseParameterValues (parameters, loaded);
+            PluginState::sanitiseParameterValues (parameters, loaded);
             parameters.replaceState (loaded);
             if (onParametersLoaded != nullptr)
                 onParametersLoaded();
