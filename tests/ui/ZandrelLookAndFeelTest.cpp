@@ -403,3 +403,30 @@ TEST_F (LookAndFeelFixture, ThemeSwitchReachesButtonsAtOnceAndTracksOnlyAfterApp
     EXPECT_TRUE (sameColour (paintLinearSlider (slider, 20, 30.0f, 0.0f, 100.0f).getPixelAt (80, 10),
                              juce::Colour (0xffb6b3ac))); // Light grid
 }
+
+TEST_F (LookAndFeelFixture, DisabledToggleLabelIsDrawnAtHalfOpacity)
+{
+    juce::ToggleButton toggle ("Label text");
+    toggle.setLookAndFeel (lnf.get());
+    toggle.setBounds (0, 0, 140, 20);
+
+    const auto strongestLabelAlpha = [&]
+    {
+        auto image = blankImage (140, 20);
+        {
+            juce::Graphics g (image);
+            toggle.paintEntireComponent (g, false);
+        }
+        int strongest = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 27; x < 140; ++x)
+                strongest = juce::jmax (strongest, static_cast<int> (image.getPixelAt (x, y).getAlpha()));
+        return strongest;
+    };
+
+    EXPECT_EQ (strongestLabelAlpha(), 255);
+    toggle.setEnabled (false);
+    EXPECT_NEAR (strongestLabelAlpha(), 128, 1);
+
+    toggle.setLookAndFeel (nullptr);
+}
