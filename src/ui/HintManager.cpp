@@ -1,6 +1,7 @@
 #include "HintManager.h"
 
 #include <algorithm>
+#include <utility>
 
 //==============================================================================
 HintManager::ScopedHint::ScopedHint (HintManager* owner, int hintId,
