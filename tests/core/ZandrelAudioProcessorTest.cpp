@@ -424,3 +424,74 @@ TEST (DspLoadMeter, PeakOnlyGrowsAndLoadApproachesTheTrueRatio)
     meter.update (2.0, 0.0, 512); // no duration to compare with: load unchanged, nothing non-finite
     EXPECT_TRUE (std::isfinite (meter.loadPercent.load()));
 }
+
+//==============================================================================
+namespace
+{
+    struct ReferenceChoiceCase
+    {
+        const char* name;
+        bool sidechain;
+        ReferenceSource source;
+        bool nonRealtime;
+        bool expectActive;
+        float expectedGhost; // 0.5 is the file, -0.6 the side-chain
+    };
+
+    class ReferenceChoiceTest : public ::testing::TestWithParam<ReferenceChoiceCase> {};
+}
+
+TEST_P (ReferenceChoiceTest, PicksTheFileOrTheSidechain)
+{
+    const auto& c = GetParam();
+    ProcessorHarness h (c.sidechain, 48000.0, 480);
+    SpyGhostSink ghost;
+    h.processor->addGhostSink (&ghost);
+    h.processor->setNonRealtime (c.nonRealtime);
+    h.processor->referenceSource.store (static_cast<int> (c.source));
+
+    auto file = std::make_unique<ReferenceBuffer>();
+    file->audio.setSize (2, 48000);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (file->audio.getWritePointer (ch), 0.5f, 48000);
+    h.processor->referencePlayer.setBuffer (std::move (file));
+    h.processor->referencePlayer.playing.store (true);
+
+    for (int i = 0; i < 3; ++i) // past the 10 ms play fade
+    {
+        auto buffer = h.makeBuffer (480);
+        Signals::fillConstant (buffer, 0, 0.2f);
+        Signals::fillConstant (buffer, 1, 0.2f);
+        if (c.sidechain)
+        {
+            Signals::fillConstant (buffer, 2, -0.6f);
+            Signals::fillConstant (buffer, 3, -0.6f);
+        }
+        h.process (buffer);
+    }
+
+    EXPECT_EQ (h.processor->referenceActive.load(), c.expectActive) << c.name;
+    EXPECT_EQ (h.processor->sidechainActive.load(), c.sidechain) << c.name;
+    if (c.expectActive)
+    {
+        ASSERT_EQ (ghost.blocks.load(), 3) << c.name;
+        EXPECT_NEAR (ghost.sample (0, 479), c.expectedGhost, 1e-4f) << c.name;
+        EXPECT_NEAR (ghost.sample (1, 479), c.expectedGhost, 1e-4f) << c.name;
+    }
+    else
+    {
+        EXPECT_EQ (ghost.blocks.load(), 0) << c.name;
+    }
+
+    h.processor->removeGhostSink (&ghost);
+    h.processor->referencePlayer.clear();
+    h.processor->referencePlayer.collectRetired();
+}
+
+INSTANTIATE_TEST_SUITE_P (Sources, ReferenceChoiceTest, ::testing::Values (
+    ReferenceChoiceCase { "side-chain chosen and active", true, ReferenceSource::Sidechain, false, true, -0.6f },
+    ReferenceChoiceCase { "file chosen beside an active side-chain", true, ReferenceSource::File, false, true, 0.5f },
+    ReferenceChoiceCase { "offline: the file is never rendered", true, ReferenceSource::File, true, true, -0.6f },
+    ReferenceChoiceCase { "side-chain chosen but off: the file", false, ReferenceSource::Sidechain, false, true, 0.5f },
+    ReferenceChoiceCase { "offline without side-chain: no reference", false, ReferenceSource::File, true, false, 0.0f }),
+    [] (const auto& row) { return "Case" + std::to_string (row.index); });
