@@ -11,13 +11,18 @@ namespace
 }
 
 ZandrelAudioProcessor::ZandrelAudioProcessor()
+    : ZandrelAudioProcessor (AnalyticsManager::Config::fromBuild(), UpdateChecker::Config::fromBuild())
+{
+}
+
+ZandrelAudioProcessor::ZandrelAudioProcessor (AnalyticsManager::Config analyticsConfig, UpdateChecker::Config updateConfig)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Parameters", createParameterLayout()),
       displayState (DisplayIds::Display),
-      updateChecker (currentVersion)
+      updateChecker (currentVersion, std::move (updateConfig))
 {
     parameterListener = std::make_unique<ParameterListener> (parameters, dsp);
     for (auto& id : ParameterListener::processingParameterIds())
@@ -32,7 +37,7 @@ ZandrelAudioProcessor::ZandrelAudioProcessor()
     testSignal.sweepRateParam = parameters.getRawParameterValue (ParamIds::testSignalSweepRate);
     testSignal.dcOffsetParam = parameters.getRawParameterValue (ParamIds::testSignalDcOffset);
 
-    analytics = std::make_unique<AnalyticsManager>();
+    analytics = std::make_unique<AnalyticsManager> (std::move (analyticsConfig));
 
     updateChecker.startIfDue();
 }

@@ -36,6 +36,8 @@ class ZandrelAudioProcessor : public juce::AudioProcessor,
 {
 public:
     ZandrelAudioProcessor();
+    /** With the given service addresses in place of the compiled-in deployment settings. */
+    ZandrelAudioProcessor (AnalyticsManager::Config analyticsConfig, UpdateChecker::Config updateConfig);
     ~ZandrelAudioProcessor() override;
 
     //==============================================================================

@@ -22,7 +22,7 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     applyDisplayState (processor.displayState.createCopy());
     setCurrentPresetName (processor.displayState.getProperty (presetNameId).toString());
 
-    processor.updateChecker.setCallback ([] (bool, const juce::String&) {});
+    processor.updateChecker.setCallback ([] (const juce::String&, bool) {});
     syncedGeneration = processor.stateGeneration.load();
 
     setResizable (true, true);
