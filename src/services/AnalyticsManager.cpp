@@ -6,8 +6,6 @@
 
 namespace
 {
-    constexpr const char* consentKey = "analyticsConsent";
-    constexpr const char* clientIdKey = "analyticsClientId";
     constexpr int connectionTimeoutMs = 5000;
 
     // A random (version 4) UUID as 32 lower-case hex digits. std::random_device is used because
@@ -82,28 +80,18 @@ void AnalyticsManager::trackEvent (const Event& event)
 
 bool AnalyticsManager::hasConsent()
 {
-    auto settings = AppSettings::open();
-    return settings ? settings->getBoolValue (consentKey, false) : false;
+    return AppSettings::getAnalyticsConsent();
 }
 
 juce::String AnalyticsManager::getClientId()
 {
-    {
-        auto settings = AppSettings::open();
-        if (settings)
-        {
-            const auto stored = settings->getValue (clientIdKey, {});
-            if (stored.isNotEmpty())
-                return stored;
-        }
-    }
+    const auto stored = AppSettings::getAnalyticsClientId();
+    if (stored.isNotEmpty())
+        return stored;
 
+    // When the file cannot be written the next request simply gets another fresh id.
     const auto id = makeClientId();
-    {
-        auto settings = AppSettings::open();
-        if (settings)
-            settings->setValue (clientIdKey, id);
-    }
+    AppSettings::setAnalyticsClientId (id);
     return id;
 }
 

@@ -6,8 +6,6 @@
 
 namespace
 {
-    constexpr const char* lastCheckDateKey = "lastUpdateCheckDate";
-    constexpr const char* latestKnownVersionKey = "latestKnownVersion";
     constexpr int connectionTimeoutMs = 5000;
 
     // Leading white space, an optional sign, then digits; the rest is ignored. Saturates
@@ -48,6 +46,45 @@ namespace
         if (value.isString() || value.isInt() || value.isInt64() || value.isDouble())
             return value.toString().trim();
         return {};
+    }
+
+    // Strict UTF-8 without NUL: JUCE's own check lets overlong forms and surrogates through,
+    // and an overlong form can smuggle in characters such as '.'.
+    bool isStrictUtf8 (const juce::uint8* bytes, size_t size)
+    {
+        size_t i = 0;
+        while (i < size)
+        {
+            const auto lead = bytes[i];
+            if (lead != 0 && lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            size_t extra = 0;
+            juce::uint32 code = 0, smallest = 0;
+            if ((lead & 0xe0) == 0xc0)      { extra = 1; code = lead & 0x1fu; smallest = 0x80; }
+            else if ((lead & 0xf0) == 0xe0) { extra = 2; code = lead & 0x0fu; smallest = 0x800; }
+            else if ((lead & 0xf8) == 0xf0) { extra = 3; code = lead & 0x07u; smallest = 0x10000; }
+            else return false;
+
+            if (size - i <= extra)
+                return false;
+
+            for (size_t k = 1; k <= extra; ++k)
+            {
+                const auto next = bytes[i + k];
+                if ((next & 0xc0) != 0x80)
+                    return false;
+                code = (code << 6) | (next & 0x3fu);
+            }
+
+            if (code < smallest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+                return false;
+            i += extra + 1;
+        }
+        return true;
     }
 
     // Reads the whole body, refusing one longer than the cap or cut short by an error.
@@ -120,15 +157,8 @@ void UpdateChecker::startIfDue()
     if (! config.isUsable())
         return;
 
-    const auto today = getTodayString();
-    juce::String stored;
-    {
-        auto settings = AppSettings::open();
-        if (settings)
-            stored = settings->getValue (lastCheckDateKey, {});
-    }
-
-    if (stored != today)
+    // An unreadable settings file reads as an empty date, so the check runs.
+    if (AppSettings::getLastUpdateCheckDate() != getTodayString())
         startThread (juce::Thread::Priority::normal);
 }
 
@@ -146,8 +176,7 @@ bool UpdateChecker::hasCachedUpdate() const
 
 juce::String UpdateChecker::getLatestKnownVersion()
 {
-    auto settings = AppSettings::open();
-    return settings ? settings->getValue (latestKnownVersionKey, {}) : juce::String();
+    return AppSettings::getLatestKnownVersion();
 }
 
 int UpdateChecker::compareVersions (const juce::String& a, const juce::String& b)
@@ -191,12 +220,10 @@ juce::String UpdateChecker::fetchDocument()
                     && readCappedBody (stream, body, *this);
     request.clear();
 
-    const auto* data = static_cast<const char*> (body.getData());
-    const auto size = static_cast<int> (body.getSize());
-    if (! ok || size == 0 || ! juce::CharPointer_UTF8::isValidString (data, size))
+    if (! ok || body.isEmpty() || ! isStrictUtf8 (static_cast<const juce::uint8*> (body.getData()), body.getSize()))
         return {};
 
-    return juce::String::fromUTF8 (data, size);
+    return juce::String::fromUTF8 (static_cast<const char*> (body.getData()), static_cast<int> (body.getSize()));
 }
 
 bool UpdateChecker::processResponse (const juce::String& json)
@@ -210,14 +237,7 @@ bool UpdateChecker::processResponse (const juce::String& json)
     if (version.isEmpty())
         return false;
 
-    {
-        auto settings = AppSettings::open();
-        if (settings)
-        {
-            settings->setValue (lastCheckDateKey, getTodayString());
-            settings->setValue (latestKnownVersionKey, version);
-        }
-    }
+    AppSettings::setUpdateCheckResult (getTodayString(), version);
 
     {
         const juce::ScopedLock sl (resultLock);

@@ -59,7 +59,7 @@ namespace
 //==============================================================================
 LoopbackHttpServer::Behaviour LoopbackHttpServer::answer (int status, std::string body, HeaderList headers)
 {
-    return { Mode::respond, status, std::move (body), std::move (headers) };
+    return { Mode::respond, status, std::move (body), std::move (headers), false, -1 };
 }
 
 std::string LoopbackHttpServer::Request::header (const std::string& name) const
@@ -137,6 +137,13 @@ void LoopbackHttpServer::setBehaviour (Behaviour b)
 {
     const std::lock_guard<std::mutex> lock (mutex);
     behaviour = std::move (b);
+}
+
+void LoopbackHttpServer::openGate()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    gateOpen = true;
+    changed.notify_all();
 }
 
 std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::getRequests() const
@@ -229,8 +236,16 @@ void LoopbackHttpServer::serve (int fd, Behaviour b)
         case Mode::respond:
         case Mode::closeAtOnce:
         {
+            if (b.waitForGate)
+            {
+                std::unique_lock<std::mutex> lock (mutex);
+                while (! gateOpen && ! stopping.load())
+                    changed.wait_for (lock, std::chrono::milliseconds (pollMs));
+            }
+
             std::string head = "HTTP/1.1 " + std::to_string (b.status) + " " + reasonFor (b.status) + "\r\n";
-            head += "Content-Length: " + std::to_string (b.body.size()) + "\r\nConnection: close\r\n";
+            const auto length = b.declaredLength >= 0 ? static_cast<size_t> (b.declaredLength) : b.body.size();
+            head += "Content-Length: " + std::to_string (length) + "\r\nConnection: close\r\n";
             for (const auto& h : b.headers)
                 head += h.first + ": " + h.second + "\r\n";
             sendAll (fd, head + "\r\n" + b.body);

@@ -34,12 +34,14 @@ public:
         int status = 200;
         std::string body;
         HeaderList headers; // extra response headers
+        bool waitForGate = false; // answer only once openGate() was called
+        long declaredLength = -1; // Content-Length to announce instead of the body's size
     };
 
     static Behaviour answer (int status, std::string body, HeaderList headers = {});
-    static Behaviour hang() { return { Mode::hang, 0, {}, {} }; }
-    static Behaviour closeAtOnce() { return { Mode::closeAtOnce, 0, {}, {} }; }
-    static Behaviour garbage() { return { Mode::garbage, 0, {}, {} }; }
+    static Behaviour hang() { return { Mode::hang, 0, {}, {}, false, -1 }; }
+    static Behaviour closeAtOnce() { return { Mode::closeAtOnce, 0, {}, {}, false, -1 }; }
+    static Behaviour garbage() { return { Mode::garbage, 0, {}, {}, false, -1 }; }
 
     struct Request
     {
@@ -63,6 +65,9 @@ public:
 
     /** For connections accepted from now on. */
     void setBehaviour (Behaviour behaviour);
+
+    /** Lets the answers held by waitForGate go out. */
+    void openGate();
 
     std::vector<Request> getRequests() const;
     int getConnectionCount() const;
@@ -91,6 +96,7 @@ private:
     std::vector<Request> requests;
     int connections = 0;
     int clientHangUps = 0;
+    bool gateOpen = false;
 
     std::thread acceptThread;
     std::vector<std::thread> workers; // guarded by mutex
