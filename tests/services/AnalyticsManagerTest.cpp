@@ -62,6 +62,14 @@ namespace
             return { server.url ("/mp/collect"), measurementId, apiSecret };
         }
 
+        // Keeps the next request in flight until openGate().
+        void holdAnswersUntilGateOpens()
+        {
+            auto held = LoopbackHttpServer::answer (200, {});
+            held.waitForGate = true;
+            server.setBehaviour (held);
+        }
+
         LoopbackHttpServer server;
     };
 
@@ -84,9 +92,7 @@ namespace
 
     TEST_F (AnalyticsManagerTest, ConsentCountsWhenQueuedNotWhenSent)
     {
-        auto held = LoopbackHttpServer::answer (200, {});
-        held.waitForGate = true;
-        server.setBehaviour (held);
+        holdAnswersUntilGateOpens();
         AppSettings::setAnalyticsConsent (true);
         {
             AnalyticsManager manager (config());
@@ -193,9 +199,7 @@ namespace
     //==============================================================================
     TEST_F (AnalyticsManagerTest, EventsQueuedDuringARequestFollowInOrderOneRequestEach)
     {
-        auto held = LoopbackHttpServer::answer (200, {});
-        held.waitForGate = true;
-        server.setBehaviour (held);
+        holdAnswersUntilGateOpens();
 
         AppSettings::setAnalyticsConsent (true);
         AnalyticsManager manager (config());
