@@ -208,15 +208,9 @@ void LoudnessMeter::process (const float* left, const float* right, int numSampl
 
 void LoudnessMeter::measure (const float* left, const float* right, int numSamples) noexcept
 {
-    // Locals keep the recursion in registers: the compiler cannot prove the float inputs
+    // Local copies keep the recursion in registers: the compiler cannot prove the float inputs
     // leave the members alone.
-    const double pb0 = preFilterL.b0, pb1 = preFilterL.b1, pb2 = preFilterL.b2;
-    const double pa1 = preFilterL.a1, pa2 = preFilterL.a2;
-    const double hb0 = highPassL.b0, hb1 = highPassL.b1, hb2 = highPassL.b2;
-    const double ha1 = highPassL.a1, ha2 = highPassL.a2;
-
-    double plz1 = preFilterL.z1, plz2 = preFilterL.z2, prz1 = preFilterR.z1, prz2 = preFilterR.z2;
-    double hlz1 = highPassL.z1, hlz2 = highPassL.z2, hrz1 = highPassR.z1, hrz2 = highPassR.z2;
+    Biquad preL = preFilterL, preR = preFilterR, highL = highPassL, highR = highPassR;
     double energy = blockEnergy, rawEnergy = blockRawEnergy;
     float peak = blockPeak;
 
@@ -225,25 +219,9 @@ void LoudnessMeter::measure (const float* left, const float* right, int numSampl
         const double l = left[i];
         const double r = right[i];
 
-        const double pl = pb0 * l + plz1;
-        plz1 = pb1 * l - pa1 * pl + plz2;
-        plz2 = pb2 * l - pa2 * pl;
-        const double pr = pb0 * r + prz1;
-        prz1 = pb1 * r - pa1 * pr + prz2;
-        prz2 = pb2 * r - pa2 * pr;
-
-        const double xl = static_cast<float> (pl);
-        const double xr = static_cast<float> (pr);
-
-        const double hl = hb0 * xl + hlz1;
-        hlz1 = hb1 * xl - ha1 * hl + hlz2;
-        hlz2 = hb2 * xl - ha2 * hl;
-        const double hr = hb0 * xr + hrz1;
-        hrz1 = hb1 * xr - ha1 * hr + hrz2;
-        hrz2 = hb2 * xr - ha2 * hr;
-
-        const double kl = static_cast<float> (hl);
-        const double kr = static_cast<float> (hr);
+        // Recursions in double, stage outputs in float.
+        const double kl = static_cast<float> (highL.run (static_cast<float> (preL.run (l))));
+        const double kr = static_cast<float> (highR.run (static_cast<float> (preR.run (r))));
 
         energy += kl * kl + kr * kr;
         rawEnergy += (l * l + r * r) * 0.5;
@@ -255,10 +233,10 @@ void LoudnessMeter::measure (const float* left, const float* right, int numSampl
         peak = (ar > peak && ar <= FLT_MAX) ? ar : peak;
     }
 
-    preFilterL.z1 = plz1;  preFilterL.z2 = plz2;
-    preFilterR.z1 = prz1;  preFilterR.z2 = prz2;
-    highPassL.z1 = hlz1;   highPassL.z2 = hlz2;
-    highPassR.z1 = hrz1;   highPassR.z2 = hrz2;
+    preFilterL = preL;
+    preFilterR = preR;
+    highPassL = highL;
+    highPassR = highR;
     blockEnergy = energy;
     blockRawEnergy = rawEnergy;
     blockPeak = peak;
