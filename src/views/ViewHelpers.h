@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Helpers with which views render cached images at physical-pixel resolution. Message thread.
+
+/** Updates cachedScale to the component's physical render scale; true when it moved by > 0.01. */
+bool updatePhysicalScale (const juce::Component& component, float& cachedScale);
+
+/** Updates cachedOffset to the fractional device-pixel position of the component's origin;
+    true when it moved by more than 0.01 pixel. */
+bool updateSubPixelOffset (const juce::Component& component, juce::Point<float>& cachedOffset);
+
+/** Draws an image rendered at physical resolution (scale, then offset) back onto component units. */
+void drawCachedImage (juce::Graphics& g, const juce::Image& image, float scale, juce::Point<float> offset);
+
+/** The transform from component units to the device pixels of a cached image. */
+juce::AffineTransform physicalTransform (float scale, juce::Point<float> offset) noexcept;
