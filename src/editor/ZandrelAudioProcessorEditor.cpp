@@ -1,5 +1,6 @@
 #include "ZandrelAudioProcessorEditor.h"
 
+#include "core/AudioSinkRegistry.h"
 #include "core/SharedStrings.h"
 #include "core/ZandrelAudioProcessor.h"
 #include "services/AppSettings.h"
@@ -18,6 +19,10 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
         auto settings = AppSettings::open();
         processor.resetLoudnessOnPlay.store (settings ? settings->getBoolValue ("lufsResetOnPlay", false) : false);
     }
+
+    addAndMakeVisible (waterfall);
+    registerSink (&waterfall, AudioSinkKind::Input);
+    registerGhost (&waterfall);
 
     applyDisplayState (processor.displayState.createCopy());
     setCurrentPresetName (processor.displayState.getProperty (presetNameId).toString());
@@ -103,4 +108,5 @@ void ZandrelAudioProcessorEditor::paint (juce::Graphics& g)
 
 void ZandrelAudioProcessorEditor::resized()
 {
+    waterfall.setBounds (getLocalBounds());
 }

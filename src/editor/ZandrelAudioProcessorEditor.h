@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/WaterfallView.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -42,6 +44,7 @@ private:
     void registerGhost (IGhostDataSink* sink);
 
     ZandrelAudioProcessor& processor;
+    WaterfallView waterfall;
     juce::Array<IAudioDataSink*> registeredSinks;
     juce::Array<IGhostDataSink*> registeredGhosts;
 

@@ -1,31 +1,34 @@
 #include "ViewHelpers.h"
 
+#include "ui/PixelAlignedCachedImage.h"
+
 #include <cmath>
 
 namespace
 {
-    // Scale of the display holding the component; 1 when none is known (headless runs).
-    float scaleOfContainingDisplay (const juce::Component& component)
+    // A display that reports a zero, negative or non-finite scale is taken as scale 1.
+    float sanitisedScale (float scale) noexcept
     {
-        const auto area = component.getScreenBounds();
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (area))
-            if (display->scale > 0.0 && std::isfinite (display->scale))
-                return (float) display->scale;
-
-        return 1.0f;
+        return scale > 0.0f && std::isfinite (scale) ? scale : 1.0f;
     }
+}
 
-    float fractionalPart (float v) noexcept { return v - std::floor (v); }
+float physicalScaleOf (const juce::Component& component)
+{
+    // A zero, negative or non-finite factor would size images at nothing or at infinity.
+    return sanitisedScale (juce::Component::getApproximateScaleFactorForComponent (&component)
+                           * sanitisedScale (getDisplayScale (component)));
+}
+
+juce::Point<float> subPixelOffsetOf (const juce::Component& component)
+{
+    const auto offset = getSubPixelOffset (component);
+    return std::isfinite (offset.x) && std::isfinite (offset.y) ? offset : juce::Point<float>();
 }
 
 bool updatePhysicalScale (const juce::Component& component, float& cachedScale)
 {
-    auto scale = juce::Component::getApproximateScaleFactorForComponent (&component)
-                 * scaleOfContainingDisplay (component);
-
-    // A zero, negative or non-finite factor would size images at nothing or at infinity.
-    if (! (scale > 0.0f) || ! std::isfinite (scale))
-        scale = 1.0f;
+    const auto scale = physicalScaleOf (component);
 
     if (std::abs (cachedScale - scale) > 0.01f || ! std::isfinite (cachedScale))
     {
@@ -38,9 +41,7 @@ bool updatePhysicalScale (const juce::Component& component, float& cachedScale)
 
 bool updateSubPixelOffset (const juce::Component& component, juce::Point<float>& cachedOffset)
 {
-    const auto origin = component.localPointToGlobal (juce::Point<float>());
-    const auto scale = scaleOfContainingDisplay (component);
-    const juce::Point<float> offset { fractionalPart (origin.x * scale), fractionalPart (origin.y * scale) };
+    const auto offset = subPixelOffsetOf (component);
 
     if (std::hypot (offset.x - cachedOffset.x, offset.y - cachedOffset.y) > 0.01f)
     {

@@ -4,6 +4,13 @@
 
 // Helpers with which views render cached images at physical-pixel resolution. Message thread.
 
+/** The component's transforms and peer scale times its display's scale; 1 when that is not a
+    positive finite number. */
+float physicalScaleOf (const juce::Component& component);
+
+/** Fractional part of the component's origin in device pixels, each axis in [0, 1). */
+juce::Point<float> subPixelOffsetOf (const juce::Component& component);
+
 /** Updates cachedScale to the component's physical render scale; true when it moved by > 0.01. */
 bool updatePhysicalScale (const juce::Component& component, float& cachedScale);
 
