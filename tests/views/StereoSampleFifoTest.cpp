@@ -186,27 +186,28 @@ TEST (StereoSampleFifo, ProducerConsumerWithResetsStress)
 {
     constexpr int capacity = 4096;
     StereoSampleFifo fifo (capacity, capacity);
-    std::atomic<bool> stop { false };
+    std::atomic<bool> stop { false }, producerDone { false };
 
     std::thread producer ([&]
     {
         std::vector<float> block (64);
         float counter = 1.0f;
-        while (! stop.load())
+        // Floats count exactly up to 2^24.
+        while (! stop.load() && counter < 1.6e7f)
         {
             for (auto& s : block)
                 s = counter++;
             fifo.write (block.data(), block.data(), (int) block.size());
-            if (counter > 1.0e7f)
-                break;
+            std::this_thread::yield();
         }
+        producerDone.store (true);
     });
 
     float lastSeen = 0.0f;
     bool ordered = true;
-    int drained = 0;
+    int drained = 0, resets = 0;
 
-    for (int round = 0; round < 3000 && ordered; ++round)
+    for (int round = 0; round < 200000 && ordered && ! producerDone.load() && (drained < 200000 || resets < 300); ++round)
     {
         const auto n = fifo.drainToHistory();
         drained += n;
@@ -218,8 +219,11 @@ TEST (StereoSampleFifo, ProducerConsumerWithResetsStress)
             lastSeen = got[i];
         }
 
-        if (round % 3 == 0)
+        if (n > 0 && drained % 3 == 0)
+        {
             fifo.reset (capacity);
+            ++resets;
+        }
         std::this_thread::yield();
     }
 
@@ -228,4 +232,5 @@ TEST (StereoSampleFifo, ProducerConsumerWithResetsStress)
 
     EXPECT_TRUE (ordered);
     EXPECT_GT (drained, 0);
+    EXPECT_GT (resets, 0);
 }
