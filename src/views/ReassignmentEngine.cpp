@@ -25,7 +25,7 @@ void ReassignmentEngine::prepare (int newOrder, double rate, float newFloorDb)
     for (size_t i = 0; i < n; ++i)
     {
         const auto a = (float) i * (twoPi / (float) fftSize);
-        window[i] = 0.35875f - 0.48829f * std::cos (a) + 0.14128f * std::cos (2.0f * a) - 0.01168f * std::cos (3.0f * a);
+        window[i] = SpectrumEngine::windowCoefficient ((int) i, fftSize);
         // d/di of the window, per sample
         derivativeWindow[i] = (0.48829f * std::sin (a) - 0.28256f * std::sin (2.0f * a) + 0.03504f * std::sin (3.0f * a))
                               * (twoPi / (float) fftSize);

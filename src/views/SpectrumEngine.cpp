@@ -12,6 +12,13 @@ namespace
     constexpr float twoPi = 6.2831855f;
 }
 
+float SpectrumEngine::windowCoefficient (int i, int size) noexcept
+{
+    // Periodic form: the period is size, not size - 1.
+    const auto a = (float) i * (twoPi / (float) size);
+    return 0.35875f - 0.48829f * std::cos (a) + 0.14128f * std::cos (2.0f * a) - 0.01168f * std::cos (3.0f * a);
+}
+
 SpectrumEngine::SpectrumEngine()
 {
     setOrder (13, -90.0f);
@@ -30,11 +37,7 @@ void SpectrumEngine::setOrder (int newOrder, float newFloorDb)
 
     window.resize ((size_t) fftSize);
     for (int i = 0; i < fftSize; ++i)
-    {
-        const auto a = (float) i * (twoPi / (float) fftSize);
-        window[(size_t) i] = 0.35875f - 0.48829f * std::cos (a) + 0.14128f * std::cos (2.0f * a)
-                             - 0.01168f * std::cos (3.0f * a);
-    }
+        window[(size_t) i] = windowCoefficient (i, fftSize);
 
     primaryWork.assign ((size_t) fftSize * 2, 0.0f);
     secondaryWork.assign ((size_t) fftSize * 2, 0.0f);

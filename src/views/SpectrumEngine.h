@@ -46,6 +46,9 @@ public:
     float slopeDbPerOctave = 0.0f; // tilt about 1 kHz
     float decay = 0.95f;          // 0 follows at once, towards 1 holds longer
 
+    /** Coefficient i of the periodic 4-term Blackman-Harris window of the given size. */
+    static float windowCoefficient (int i, int size) noexcept;
+
     /** Scale that makes a full-scale sine on a bin centre read 0 dBFS (2 / window mean). */
     static constexpr float magnitudeScale = 5.5749f;
 
