@@ -149,3 +149,30 @@ TEST_F (ProcessorSignalPath, ReferencePlayerFeedsTheGhostSinksWithoutAllocating)
     EXPECT_FALSE (processor.referenceActive.load());
     processor.referencePlayer.collectRetired();
 }
+
+TEST_F (ProcessorSignalPath, ResetGivesTheSecondOscillatorANewStartPhase)
+{
+    double previous = processor.testSignal.phase2;
+    for (int i = 0; i < 3; ++i)
+    {
+        processor.reset();
+        EXPECT_NE (processor.testSignal.phase2, previous) << i;
+        EXPECT_EQ (processor.testSignal.phase, 0.0);
+        previous = processor.testSignal.phase2;
+    }
+}
+
+TEST_F (ProcessorSignalPath, PrepareWithoutARateUsesTheDefaultRate)
+{
+    processor.prepareToPlay (0.0, 512);
+    EXPECT_DOUBLE_EQ (processor.testSignal.sampleRate, 44100.0);
+
+    auto buffer = std::make_unique<ReferenceBuffer>();
+    buffer->audio.setSize (2, 48000);
+    buffer->audio.clear();
+    buffer->startSeconds = 2.0;
+    processor.referencePlayer.setBuffer (std::move (buffer));
+    processor.referencePlayer.playing = true;
+    process (1);
+    EXPECT_DOUBLE_EQ (processor.referencePlayer.getPositionSeconds(), 2.0 + 512 / 44100.0);
+}
