@@ -107,8 +107,12 @@ bool PluginState::readPluginState (juce::AudioProcessorValueTreeState& parameter
     juce::MemoryBlock text (takeBytes + 4, true);
     text.copyFrom (bytes + headerSize, 0, takeBytes);
 
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (text.getData()),
-                                                             static_cast<int> (takeBytes)));
+    // JUCE's XML parser reads past the end of malformed UTF-8, so such text is refused here.
+    const auto* textData = static_cast<const char*> (text.getData());
+    if (! juce::CharPointer_UTF8::isValidString (textData, static_cast<int> (takeBytes)))
+        return false;
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (textData, static_cast<int> (takeBytes)));
     if (xml == nullptr)
         return false;
 

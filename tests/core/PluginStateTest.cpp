@@ -239,7 +239,25 @@ TEST_F (PluginStateTest, RejectedBlobsChangeNothing)
         { "no version", makeBlob (stateText (params + display, "name=\"x\"")) },
         { "no parameter child", makeBlob (stateText (display)) },
         { "truncated length", makeBlob (valid, (juce::uint32) valid.getNumBytesAsUTF8() / 2) },
+        { "malformed UTF-8", {} },
     };
+
+    {
+        // Lead bytes without their continuation bytes inside an attribute.
+        const juce::String head = "<PluginState version=\"1\"><Parameters/><Display refFilePath=\"";
+        const juce::String tail = "\"/></PluginState>";
+        juce::MemoryOutputStream text;
+        text << head;
+        for (int i = 0; i < 40; ++i)
+            text.writeByte ((char) 0xe1);
+        text << tail;
+        juce::MemoryOutputStream blob;
+        blob.writeInt ((int) magic);
+        blob.writeInt ((int) text.getDataSize());
+        blob.write (text.getData(), text.getDataSize());
+        blob.writeByte (0);
+        cases.back().blob = blob.getMemoryBlock();
+    }
 
     setParameter (processor, ParamIds::gain, 3.0f);
     processor.setChannelMode (1);

@@ -42,6 +42,9 @@ namespace
     }
 }
 
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // No real settings file is touched, and JUCE stays initialised for the whole run.
