@@ -495,3 +495,41 @@ INSTANTIATE_TEST_SUITE_P (Sources, ReferenceChoiceTest, ::testing::Values (
     ReferenceChoiceCase { "side-chain chosen but off: the file", false, ReferenceSource::Sidechain, false, true, 0.5f },
     ReferenceChoiceCase { "offline without side-chain: no reference", false, ReferenceSource::File, true, false, 0.0f }),
     [] (const auto& row) { return "Case" + std::to_string (row.index); });
+
+//==============================================================================
+TEST (BlockProcessing, TransportStartResetsTheLoudnessOncePerStart)
+{
+    ProcessorHarness h (false, 48000.0, 4800); // one 100 ms loudness block per processed block
+    h.processor->resetLoudnessOnPlay.store (true);
+
+    double phase = 0.0;
+    auto runBlocks = [&] (int blocks, bool playing)
+    {
+        h.playHead.set (120.0, 0.0, playing);
+        for (int i = 0; i < blocks; ++i)
+        {
+            auto buffer = h.makeBuffer (4800);
+            phase = Signals::fillSine (buffer, 1000.0, 48000.0, Signals::dbToGain (-20.0f), phase);
+            h.process (buffer);
+        }
+    };
+
+    runBlocks (20, false);
+    const float before = h.processor->getIntegratedLufs();
+    ASSERT_GT (before, -30.0f) << "integrated loudness is measured while stopped";
+
+    runBlocks (1, true);
+    EXPECT_FLOAT_EQ (h.processor->getIntegratedLufs(), -100.0f) << "the start of the transport reset it";
+
+    runBlocks (15, true);
+    EXPECT_NEAR (h.processor->getIntegratedLufs(), before, 0.2f) << "further playing blocks do not reset again";
+
+    runBlocks (1, false);
+    runBlocks (1, true);
+    EXPECT_FLOAT_EQ (h.processor->getIntegratedLufs(), -100.0f) << "a new start resets again";
+
+    h.processor->resetLoudnessOnPlay.store (false);
+    runBlocks (15, false);
+    runBlocks (1, true);
+    EXPECT_GT (h.processor->getIntegratedLufs(), -30.0f) << "without the setting a start keeps the reading";
+}
