@@ -51,6 +51,8 @@ public:
     /** The mode last given, unchanged even when out of range. */
     int getChannelMode() const noexcept { return channelMode.load(); }
     bool isPrepared() const noexcept { return prepared.load(); }
+    /** True while a published strategy waits for the audio thread to take it over. */
+    bool isStrategySwitchPending() const noexcept { return handOver.hasPending(); }
     float getFastCoefficient() const noexcept { return fastCoefficient.load(); }
     const BandFilter& getFilterStageA() const noexcept { return filterStageA; }
     const BandFilter& getFilterStageB() const noexcept { return filterStageB; }
