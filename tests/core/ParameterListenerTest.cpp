@@ -1,5 +1,6 @@
 #include "core/ParameterListener.h"
 #include "core/Parameters.h"
+#include "support/ParameterHost.h"
 
 #include <gtest/gtest.h>
 
@@ -33,31 +34,10 @@ namespace
 
     struct ListenerRig
     {
-        ListenerRig() : parameters (processor, nullptr, "Parameters", createParameterLayout()), listener (parameters, engine) {}
+        ListenerRig() : parameters (host.parameters), listener (parameters, engine) {}
 
-        struct DummyProcessor : juce::AudioProcessor
-        {
-            const juce::String getName() const override { return {}; }
-            void prepareToPlay (double, int) override {}
-            void releaseResources() override {}
-            void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-            using juce::AudioProcessor::processBlock;
-            double getTailLengthSeconds() const override { return 0.0; }
-            bool acceptsMidi() const override { return false; }
-            bool producesMidi() const override { return false; }
-            juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-            bool hasEditor() const override { return false; }
-            int getNumPrograms() override { return 1; }
-            int getCurrentProgram() override { return 0; }
-            void setCurrentProgram (int) override {}
-            const juce::String getProgramName (int) override { return {}; }
-            void changeProgramName (int, const juce::String&) override {}
-            void getStateInformation (juce::MemoryBlock&) override {}
-            void setStateInformation (const void*, int) override {}
-        };
-
-        DummyProcessor processor;
-        juce::AudioProcessorValueTreeState parameters;
+        ParameterHost host;
+        juce::AudioProcessorValueTreeState& parameters;
         SpyEngine engine;
         ParameterListener listener;
     };
@@ -91,8 +71,7 @@ TEST (ParameterListener, ConvertsEachProcessingParameterForTheEngine)
 TEST (ParameterListener, SyncPushesTheSixCurrentValuesInOrder)
 {
     ListenerRig rig;
-    rig.parameters.getParameter (ParamIds::gain)->setValueNotifyingHost (
-        rig.parameters.getParameterRange (ParamIds::gain).convertTo0to1 (-3.0f));
+    rig.host.setPlain (ParamIds::gain, -3.0f);
 
     rig.listener.syncAllParameters();
 
