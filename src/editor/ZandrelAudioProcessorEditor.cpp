@@ -11,54 +11,54 @@ namespace
 }
 
 ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+    : juce::AudioProcessorEditor (p), zandrelProcessor (p)
 {
     setComponentID ("zandrel.contentRoot");
 
     {
         auto settings = AppSettings::open();
-        processor.resetLoudnessOnPlay.store (settings ? settings->getBoolValue ("lufsResetOnPlay", false) : false);
+        zandrelProcessor.resetLoudnessOnPlay.store (settings ? settings->getBoolValue ("lufsResetOnPlay", false) : false);
     }
 
     addAndMakeVisible (waterfall);
     registerSink (&waterfall, AudioSinkKind::Input);
     registerGhost (&waterfall);
 
-    applyDisplayState (processor.displayState.createCopy());
-    setCurrentPresetName (processor.displayState.getProperty (presetNameId).toString());
+    applyDisplayState (zandrelProcessor.displayState.createCopy());
+    setCurrentPresetName (zandrelProcessor.displayState.getProperty (presetNameId).toString());
 
-    processor.updateChecker.setCallback ([] (const juce::String&, bool) {});
-    syncedGeneration = processor.stateGeneration.load();
+    zandrelProcessor.updateChecker.setCallback ([] (const juce::String&, bool) {});
+    syncedGeneration = zandrelProcessor.stateGeneration.load();
 
     setResizable (true, true);
     setSize (1100, 700);
 
-    processor.addChangeListener (this);
+    zandrelProcessor.addChangeListener (this);
 }
 
 ZandrelAudioProcessorEditor::~ZandrelAudioProcessorEditor()
 {
-    processor.removeChangeListener (this);
-    processor.monitorReference.store (false);
-    processor.updateChecker.setCallback (nullptr);
+    zandrelProcessor.removeChangeListener (this);
+    zandrelProcessor.monitorReference.store (false);
+    zandrelProcessor.updateChecker.setCallback (nullptr);
     storeDisplayState();
 
     for (auto* sink : registeredSinks)
-        processor.removeAudioSink (sink);
+        zandrelProcessor.removeAudioSink (sink);
     for (auto* ghost : registeredGhosts)
-        processor.removeGhostSink (ghost);
+        zandrelProcessor.removeGhostSink (ghost);
 }
 
 void ZandrelAudioProcessorEditor::registerSink (IAudioDataSink* sink, int kind)
 {
-    processor.addAudioSink (sink, kind);
+    zandrelProcessor.addAudioSink (sink, kind);
     registeredSinks.add (sink);
-    sink->setSampleRate (processor.getSampleRate());
+    sink->setSampleRate (zandrelProcessor.getSampleRate());
 }
 
 void ZandrelAudioProcessorEditor::registerGhost (IGhostDataSink* sink)
 {
-    processor.addGhostSink (sink);
+    zandrelProcessor.addGhostSink (sink);
     registeredGhosts.add (sink);
 }
 
@@ -67,19 +67,19 @@ void ZandrelAudioProcessorEditor::storeDisplayState()
     if (storesSuppressed || captureDisplay == nullptr)
         return;
 
-    if (processor.stateGeneration.load() != syncedGeneration)
+    if (zandrelProcessor.stateGeneration.load() != syncedGeneration)
         return;
 
     auto tree = captureDisplay();
     tree.setProperty (presetNameId, currentPresetName, nullptr);
-    processor.displayState = tree;
+    zandrelProcessor.displayState = tree;
 }
 
 void ZandrelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    syncedGeneration = processor.stateGeneration.load();
+    syncedGeneration = zandrelProcessor.stateGeneration.load();
 
-    const auto tree = processor.displayState.createCopy();
+    const auto tree = zandrelProcessor.displayState.createCopy();
     applyDisplayState (tree);
 
     if (tree.hasProperty (presetNameId))

@@ -43,7 +43,7 @@ private:
     void registerSink (IAudioDataSink* sink, int kind);
     void registerGhost (IGhostDataSink* sink);
 
-    ZandrelAudioProcessor& processor;
+    ZandrelAudioProcessor& zandrelProcessor;
     WaterfallView waterfall;
     juce::Array<IAudioDataSink*> registeredSinks;
     juce::Array<IGhostDataSink*> registeredGhosts;
