@@ -36,6 +36,21 @@ namespace
 
 void PluginState::sanitiseParameterValues (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& savedParameters)
 {
+    // The parameter tree applies the first entry of an id; later duplicates would be saved again
+    // and could take over on the next restore, so a restored state would not restore the same.
+    juce::StringArray seenIds;
+    for (int i = 0; i < savedParameters.getNumChildren();)
+    {
+        const auto id = savedParameters.getChild (i).getProperty (paramIdProperty).toString();
+        if (id.isNotEmpty() && seenIds.contains (id))
+        {
+            savedParameters.removeChild (i, nullptr);
+            continue;
+        }
+        seenIds.add (id);
+        ++i;
+    }
+
     for (auto child : savedParameters)
     {
         if (! child.hasProperty (paramValueProperty))

@@ -158,8 +158,8 @@ TEST_F (PluginStateTest, BlobByteFormat)
 TEST_F (PluginStateTest, WriterReplacesTheDestinationContent)
 {
     juce::MemoryBlock block;
-    block.fillWith (0xab);
     block.setSize (100000);
+    block.fillWith (0xab);
     PluginState::writePluginState (processor.parameters, processor.displayState, block);
     EXPECT_EQ (juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4),
                (juce::uint32) block.getSize() - 9);
