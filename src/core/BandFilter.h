@@ -25,7 +25,7 @@ public:
     float getQ() const noexcept { return q.load(); }
     bool isNotch() const noexcept { return notch.load(); }
 
-    /** While no block is processed: one filter per channel of the spec. */
+    /** While no block is processed: one filter per channel of the process spec. */
     void prepare (const juce::dsp::ProcessSpec& spec);
     /** While no block is processed. */
     void reset();
