@@ -21,6 +21,8 @@ public:
     /** Rebuilds everything that depends on the size; the caller re-initialises its outputs. */
     void setOrder (int order, float floorDb);
     void setSampleRate (double rate);
+    /** Level given to bins below it, and to non-finite ones. */
+    void setFloorDb (float db) noexcept { floorDb = db; }
     /** 0 none, 1 1/3, 2 1/6, 3 1/12 octave; other values keep the current strategy. */
     void setSmoothingMode (int mode);
     void updateTilt();
