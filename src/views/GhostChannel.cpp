@@ -1,5 +1,7 @@
 #include "GhostChannel.h"
 
+#include "CurveEasing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,19 +39,7 @@ bool GhostChannel::easeDisplay (float e, bool spectrumComputed, float threshold)
         return true;
     }
 
-    const auto n = std::min ({ primaryDisplay.size(), secondaryDisplay.size(), primarySpectrum.size(),
-                               secondarySpectrum.size() });
-    float largest = 0.0f;
-
-    for (size_t i = 0; i < n; ++i)
-    {
-        const auto d1 = (primarySpectrum[i] - primaryDisplay[i]) * e;
-        primaryDisplay[i] += d1;
-        const auto d2 = (secondarySpectrum[i] - secondaryDisplay[i]) * e;
-        secondaryDisplay[i] += d2;
-        largest = std::max ({ largest, std::abs (d1), std::abs (d2) });
-    }
-
+    const auto largest = easeCurvePair (primarySpectrum, primaryDisplay, secondarySpectrum, secondaryDisplay, e);
     return largest >= threshold;
 }
 

@@ -1,5 +1,7 @@
 #include "SpectrumAnalyzer.h"
 
+#include "CurveEasing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -140,18 +142,8 @@ bool SpectrumAnalyzer::updateLiveCurves (float plotWidth, float plotHeight, bool
         snapDisplay = false;
     }
 
-    const auto e = getCurveEasing();
-    const auto n = std::min ({ (size_t) numBins, primarySpectrum.size(), secondarySpectrum.size(),
-                               primaryDisplay.size(), secondaryDisplay.size() });
-    float maxDelta = 0.0f;
-    for (size_t i = 0; i < n; ++i)
-    {
-        const auto d1 = (primarySpectrum[i] - primaryDisplay[i]) * e;
-        primaryDisplay[i] += d1;
-        const auto d2 = (secondarySpectrum[i] - secondaryDisplay[i]) * e;
-        secondaryDisplay[i] += d2;
-        maxDelta = std::max ({ maxDelta, std::abs (d1), std::abs (d2) });
-    }
+    const auto maxDelta = easeCurvePair (primarySpectrum, primaryDisplay, secondarySpectrum, secondaryDisplay,
+                                         getCurveEasing());
 
     if (! spectrumComputed && ! force && maxDelta < easingThresholdDb)
         return false;

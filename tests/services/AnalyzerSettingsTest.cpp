@@ -33,6 +33,13 @@ namespace
         return handle ? handle->getValue (key, "<absent>") : juce::String ("<no file>");
     }
 
+    void clearSettings()
+    {
+        auto handle = AppSettings::open();
+        ASSERT_TRUE (handle);
+        handle->clear();
+    }
+
     Calls load (const KeyValues& keys)
     {
         writeKeys (keys);
@@ -214,11 +221,7 @@ TEST (AnalyzerSettings, LoadFollowsThePresenceRules)
     {
         ScopedPalette palette;
         ThemePalette::setTheme (0);
-        {
-            auto handle = AppSettings::open();
-            ASSERT_TRUE (handle);
-            handle->clear();
-        }
+        clearSettings();
         EXPECT_EQ (joined (load (row.file)), joined (row.expected)) << row.name;
     }
 }
@@ -306,11 +309,7 @@ TEST (AnalyzerSettings, BadStoredValuesReachTheSettersAsFiniteNumbers)
     {
         ScopedPalette palette;
         ThemePalette::setTheme (0);
-        {
-            auto handle = AppSettings::open();
-            ASSERT_TRUE (handle);
-            handle->clear();
-        }
+        clearSettings();
         const auto calls = load ({ { row.key, row.text } });
         EXPECT_NE (std::find (calls.begin(), calls.end(), juce::String (row.expectedCall)), calls.end())
             << row.key << "=" << row.text << ": " << joined (calls);
