@@ -70,7 +70,8 @@ void AudioVisualizerBase::paint (juce::Graphics& g)
     const auto w = getWidth();
     const auto h = getHeight();
 
-    if (retroAmount <= 0.0f || w < 1 || h < 1)
+    // Beyond a display's size the offscreen image would be an allocation that may fail: paint plainly.
+    if (retroAmount <= 0.0f || w < 1 || h < 1 || (juce::int64) w * h > maxRetroImagePixels)
     {
         render (g);
         return;

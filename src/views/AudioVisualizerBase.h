@@ -37,6 +37,8 @@ public:
     static constexpr double minSampleRate = 1000.0;
     static constexpr double maxSampleRate = 768000.0;
     static constexpr int timerIntervalMs = 16;
+    /** Larger views skip the offscreen retro image and paint directly (component units, 8K). */
+    static constexpr juce::int64 maxRetroImagePixels = (juce::int64) 7680 * 4320;
 
 protected:
     /** Draws the whole view. */

@@ -13,17 +13,28 @@ namespace
     }
 }
 
-float physicalScaleOf (const juce::Component& component)
+float physicalScaleFrom (float componentScale, float displayScale) noexcept
 {
     // A zero, negative or non-finite factor would size images at nothing or at infinity.
-    return sanitisedScale (juce::Component::getApproximateScaleFactorForComponent (&component)
-                           * sanitisedScale (getDisplayScale (component)));
+    return sanitisedScale (componentScale * sanitisedScale (displayScale));
+}
+
+juce::Point<float> subPixelOffsetFrom (juce::Point<float> screenPosition, float displayScale) noexcept
+{
+    // The same display scale as the render scale, so that offset and image size agree.
+    const auto offset = PixelAlignedCachedImage::subPixelOffsetFor (screenPosition, sanitisedScale (displayScale));
+    return std::isfinite (offset.x) && std::isfinite (offset.y) ? offset : juce::Point<float>();
+}
+
+float physicalScaleOf (const juce::Component& component)
+{
+    return physicalScaleFrom (juce::Component::getApproximateScaleFactorForComponent (&component),
+                              getDisplayScale (component));
 }
 
 juce::Point<float> subPixelOffsetOf (const juce::Component& component)
 {
-    const auto offset = getSubPixelOffset (component);
-    return std::isfinite (offset.x) && std::isfinite (offset.y) ? offset : juce::Point<float>();
+    return subPixelOffsetFrom (component.localPointToGlobal (juce::Point<float>()), getDisplayScale (component));
 }
 
 bool updatePhysicalScale (const juce::Component& component, float& cachedScale)

@@ -11,6 +11,14 @@ float physicalScaleOf (const juce::Component& component);
 /** Fractional part of the component's origin in device pixels, each axis in [0, 1). */
 juce::Point<float> subPixelOffsetOf (const juce::Component& component);
 
+/** The render scale from a component's scale factor and its display's scale. A display scale that
+    is zero, negative or not finite counts as 1, and so does an unusable product. */
+float physicalScaleFrom (float componentScale, float displayScale) noexcept;
+
+/** Fractional parts of a screen position at the display's scale (an unusable scale counts as 1);
+    an axis whose position is not finite gets 0. */
+juce::Point<float> subPixelOffsetFrom (juce::Point<float> screenPosition, float displayScale) noexcept;
+
 /** Updates cachedScale to the component's physical render scale; true when it moved by > 0.01. */
 bool updatePhysicalScale (const juce::Component& component, float& cachedScale);
 

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+class HintManager;
+
 /** One spectrogram pane: an RGB image at device-pixel size whose rows form a ring, newest at writeRow. */
 struct WaterfallPane
 {
@@ -57,6 +59,9 @@ public:
     void setBrightness (float newBrightness);
     void refreshThemeColours();
     void clearHistory();
+    /** Assigned by the editor like every view's; the waterfall itself publishes no hints. */
+    void setHintManager (HintManager* manager) noexcept { hintManager = manager; }
+    HintManager* getHintManager() const noexcept { return hintManager; }
 
     void resized() override;
 
@@ -140,6 +145,7 @@ private:
     float brightness = 1.0f;
     bool frozen = false;
     juce::Colour backgroundColour, labelColour, gridColour;
+    HintManager* hintManager = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaterfallView)
 };

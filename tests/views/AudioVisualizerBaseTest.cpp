@@ -164,6 +164,55 @@ TEST (AudioVisualizerBase, PaintsThroughTheGreenPhosphorPassWhileTheEffectIsVisi
     EXPECT_LT (image.getPixelAt (1, 1).getGreen(), image.getPixelAt (1, 2).getGreen());
 }
 
+TEST (AudioVisualizerBase, RetroPassFollowsItsTintVignetteScanlineAndBlendLaws)
+{
+    // Mid grey: the contrast table does not saturate (lum 128 gives about 167 before flicker),
+    // so every law shows in the bytes. The flicker is random per paint, so only ratios are checked.
+    ProbeView view;
+    view.setSize (40, 30);
+    view.fill = juce::Colour ((juce::uint8) 128, (juce::uint8) 128, (juce::uint8) 128);
+    view.setRetroEffectEnabled (true);
+    for (int i = 0; i < 20; ++i)
+        view.tick();
+
+    const auto paintView = [&view]
+    {
+        juce::Image image (juce::Image::ARGB, 40, 30, true);
+        juce::Graphics g (image);
+        view.paint (g);
+        return image;
+    };
+
+    const auto full = paintView();
+    const auto centre = full.getPixelAt (20, 14); // even row through the centre column
+    const auto green = (float) centre.getGreen();
+    ASSERT_GT (green, 120.0f);
+    ASSERT_LT (green, 170.0f);
+    EXPECT_NEAR ((float) centre.getRed(), 0.3f * green, 1.0f);
+    EXPECT_NEAR ((float) centre.getBlue(), 0.45f * green, 1.0f);
+    EXPECT_EQ (centre.getAlpha(), 255);
+    // Vignette 1 - 0.55 d^2: the corner keeps 45 %.
+    EXPECT_NEAR ((float) full.getPixelAt (0, 0).getGreen() / green, 0.45f, 0.01f);
+    // Odd rows at 90 % (row 15 is the centre row, row 14 is 0.1 % darker by the vignette).
+    EXPECT_NEAR ((float) full.getPixelAt (20, 15).getGreen() / green, 0.9f / 0.99912f, 0.01f);
+
+    // Fading out, half way: each channel moves half the way from the original towards the target.
+    view.setRetroEffectEnabled (false);
+    for (int i = 0; i < 10; ++i)
+        view.tick();
+    ASSERT_NEAR (view.getRetroAmount(), 0.5f, 1.0e-5f);
+
+    const auto half = paintView().getPixelAt (20, 14);
+    const auto target = 2.0f * (float) half.getGreen() - 128.0f; // green = 128 + (E - 128) / 2
+    EXPECT_NEAR ((float) half.getRed(), 128.0f + (0.3f * target - 128.0f) * 0.5f, 1.5f);
+    EXPECT_NEAR ((float) half.getBlue(), 128.0f + (0.45f * target - 128.0f) * 0.5f, 1.5f);
+
+    // Faded out: painted directly again, the original colour untouched.
+    for (int i = 0; i < 10; ++i)
+        view.tick();
+    EXPECT_EQ (paintView().getPixelAt (20, 14), view.fill);
+}
+
 TEST (AudioVisualizerBase, PaintsDirectlyWhenOffOrZeroSized)
 {
     ProbeView view;
@@ -185,4 +234,21 @@ TEST (AudioVisualizerBase, PaintsDirectlyWhenOffOrZeroSized)
         view.paint (g);
     }
     EXPECT_EQ (view.renders, rendersBefore + 1);
+}
+
+TEST (AudioVisualizerBase, HugeViewPaintsDirectlyWithTheEffectOn)
+{
+    // 10^10 pixels: an offscreen image of that size cannot be allocated.
+    ProbeView view;
+    view.setSize (100000, 100000);
+    view.setRetroEffectEnabled (true);
+    for (int i = 0; i < 20; ++i)
+        view.tick();
+
+    juce::Image image (juce::Image::ARGB, 10, 10, true);
+    {
+        juce::Graphics g (image);
+        view.paint (g);
+    }
+    EXPECT_EQ (image.getPixelAt (5, 5), juce::Colour (juce::Colours::white));
 }

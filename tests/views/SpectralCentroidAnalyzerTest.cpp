@@ -1,4 +1,5 @@
 #include "views/SpectralCentroidAnalyzer.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -63,4 +64,16 @@ TEST (SpectralCentroidAnalyzer, CentreNearTheStartPadsWithZeros)
     const auto explicitZeros = analyzer.computeHue (padded.data(), (int) padded.size(), 1024, 48000.0);
     EXPECT_EQ (atStart, explicitZeros);
     EXPECT_GT (atStart, 0.0f);
+}
+
+TEST (SpectralCentroidAnalyzer, ComputesAHueWithoutAllocating)
+{
+    SpectralCentroidAnalyzer analyzer;
+    const auto samples = sine (1000.0, 48000.0, 4096);
+    analyzer.computeHue (samples.data(), 4096, 2048, 48000.0);
+
+    AllocationCounter::Scope scope;
+    for (int centre : { 0, 1000, 2048, 4095 })
+        analyzer.computeHue (samples.data(), 4096, centre, 48000.0);
+    EXPECT_EQ (scope.allocations(), 0u);
 }

@@ -495,6 +495,65 @@ TEST (WaterfallView, PhysicalScaleSizesThePanesInDevicePixels)
     EXPECT_EQ (WaterfallFixture::rowsWithData (fx.view.getLivePane()), 2);
 }
 
+TEST (WaterfallView, DrawsEachRowAsDevicePixelRowsAtScaleTwo)
+{
+    WaterfallFixture fx;
+    fx.view.setTransform (juce::AffineTransform::scale (2.0f));
+    fx.view.resized();
+    fx.view.setReassignmentEnabled (false);
+    fx.feed (1250.0, 0.5, 4096 + 3 * 400, 400); // three rows after the warm-up
+
+    const auto& pane = fx.view.getLivePane();
+    ASSERT_EQ (WaterfallFixture::rowsWithData (pane), 6); // one logical row is two device rows
+    const auto x = fx.columnOf (1250.0f);                 // in device pixels of the pane
+    ASSERT_GT (WaterfallFixture::newestIndex (pane, x), 220);
+
+    juce::Image image (juce::Image::RGB, 2200, 1200, true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        fx.view.paintEntireComponent (g, false);
+    }
+
+    // The pane starts at device pixel (80, 48): rows 48..53 hold the three spectra, newest on top.
+    for (int row = 0; row < 6; ++row)
+    {
+        const auto imageRow = (pane.writeRow + row) % pane.image.getHeight();
+        const auto index = pane.levelIndices[(size_t) (imageRow * pane.image.getWidth() + x)];
+        EXPECT_EQ (image.getPixelAt (80 + x, 48 + row), fx.view.getTableColour (index)) << row;
+    }
+    EXPECT_EQ (image.getPixelAt (80 + x, 54), ThemePalette::background);
+    EXPECT_EQ (image.getPixelAt (80 + fx.columnOf (7250.0f), 48), fx.view.getTableColour (0));
+}
+
+TEST (WaterfallView, FractionalMoveRebuildsThePanesOnlyWhenTheirDeviceSizeChanges)
+{
+    // At scale 1.25 the plot's right edge falls on 1347.5 device pixels: the offset decides its rounding.
+    WaterfallFixture fx;
+    fx.view.setReassignmentEnabled (false);
+    const auto moveTo = [&fx] (float offset)
+    {
+        fx.view.setTransform (juce::AffineTransform::scale (1.25f).translated (offset, 0.0f));
+        fx.render();
+    };
+
+    moveTo (0.0f);
+    fx.feed (1000.0, 0.5, 8192);
+    const auto& pane = fx.view.getLivePane();
+    const auto rows = WaterfallFixture::rowsWithData (pane);
+    ASSERT_GT (rows, 0);
+    EXPECT_EQ (pane.physicalBounds, juce::Rectangle<int> (50, 30, 1298, 688));
+
+    moveTo (0.25f); // both edges round as before: the same image, the history kept
+    EXPECT_EQ (pane.physicalBounds, juce::Rectangle<int> (50, 30, 1298, 688));
+    EXPECT_EQ (WaterfallFixture::rowsWithData (pane), rows);
+
+    moveTo (0.6f); // the left edge rounds up, the right edge not: one pixel narrower, history gone
+    EXPECT_EQ (pane.physicalBounds, juce::Rectangle<int> (51, 30, 1297, 688));
+    EXPECT_EQ (pane.image.getWidth(), 1297);
+    EXPECT_EQ (WaterfallFixture::rowsWithData (pane), 0);
+}
+
 struct BadScaleCase
 {
     juce::AffineTransform transform;
