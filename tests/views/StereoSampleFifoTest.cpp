@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <thread>
 
@@ -179,58 +181,61 @@ TEST (StereoSampleFifo, ResizeHistoryZeroesTheRings)
     EXPECT_EQ (fifo.historyRight, std::vector<float> (12, 0.0f));
 }
 
-// The producer writes a running counter; the consumer drains and resets. Every sample the
-// consumer sees must be newer than everything it saw before, across every reset: a writer that
-// published its index over a reset would hand over stale slots.
+// The producer numbers its samples; the consumer drains and resets. Every sample the consumer
+// sees must be newer than everything it saw before, across every reset: a writer that published
+// its index over a reset would hand over stale slots. Blocks are long so that resets often land
+// while a copy is in progress. A sample carries its block number on the left and its place in
+// the block on the right, as float bit patterns (integers below 2^31 are finite floats), so the
+// numbers never run out however many blocks a full FIFO drops.
 TEST (StereoSampleFifo, ProducerConsumerWithResetsStress)
 {
-    constexpr int capacity = 4096;
+    constexpr int capacity = 16384, blockSize = 2048;
     StereoSampleFifo fifo (capacity, capacity);
-    std::atomic<bool> stop { false }, producerDone { false };
+    std::atomic<bool> stop { false };
+
+    const auto toFloat = [] (uint32_t v) { float f; std::memcpy (&f, &v, sizeof f); return f; };
+    const auto toNumber = [] (float f) { uint32_t v; std::memcpy (&v, &f, sizeof v); return v; };
 
     std::thread producer ([&]
     {
-        std::vector<float> block (64);
-        float counter = 1.0f;
-        // Floats count exactly up to 2^24.
-        while (! stop.load() && counter < 1.6e7f)
+        std::vector<float> blockNumbers (blockSize), places (blockSize);
+        for (int i = 0; i < blockSize; ++i)
+            places[(size_t) i] = toFloat ((uint32_t) i);
+
+        for (uint32_t block = 1; ! stop.load() && block < (1u << 31); ++block)
         {
-            for (auto& s : block)
-                s = counter++;
-            fifo.write (block.data(), block.data(), (int) block.size());
-            std::this_thread::yield();
+            std::fill (blockNumbers.begin(), blockNumbers.end(), toFloat (block));
+            fifo.write (blockNumbers.data(), places.data(), blockSize);
         }
-        producerDone.store (true);
     });
 
-    float lastSeen = 0.0f;
+    uint64_t lastSeen = 0;
     bool ordered = true;
     int drained = 0, resets = 0;
 
-    for (int round = 0; round < 200000 && ordered && ! producerDone.load() && (drained < 200000 || resets < 300); ++round)
+    for (int round = 0; ordered && (drained < 1000000 || resets < 4000); ++round)
     {
         const auto n = fifo.drainToHistory();
         drained += n;
-        const auto got = newest (fifo.historyLeft, fifo.historyWritePos, n);
-        const auto gotRight = newest (fifo.historyRight, fifo.historyWritePos, n);
-        for (size_t i = 0; i < got.size(); ++i)
+        // The n newest history samples, oldest first (the ring is as long as the FIFO).
+        for (int i = 0, pos = (fifo.historyWritePos - n + capacity) % capacity; i < n; ++i, pos = (pos + 1) % capacity)
         {
-            ordered = ordered && got[i] > lastSeen && got[i] == gotRight[i];
-            lastSeen = got[i];
+            const auto number = ((uint64_t) toNumber (fifo.historyLeft[(size_t) pos]) << 32)
+                                | toNumber (fifo.historyRight[(size_t) pos]);
+            ordered = ordered && number > lastSeen;
+            lastSeen = number;
         }
 
-        if (n > 0 && drained % 3 == 0)
+        if (n > 0 && (round & 1) == 0)
         {
             fifo.reset (capacity);
             ++resets;
         }
-        std::this_thread::yield();
     }
 
     stop.store (true);
     producer.join();
 
-    EXPECT_TRUE (ordered);
+    EXPECT_TRUE (ordered) << "stale samples after " << resets << " resets";
     EXPECT_GT (drained, 0);
-    EXPECT_GT (resets, 0);
 }
