@@ -134,7 +134,7 @@ private:
         int c0 = 0, c1 = 0;
         int vs = 0, ve = 0;
         float samplesPerColumn = 0.0f;
-        int imageHeight = 0;
+        int imageWidth = 0, imageHeight = 0;
     };
 
     void loadTraceOrder();
@@ -150,6 +150,8 @@ private:
     void drawHalfGrid (juce::Graphics& g, float centre, float halfHeight) const;
     void drawLevelLabel (juce::Graphics& g, float level, float y) const;
     void rebuildTraceImage();
+    /** The visible samples and their columns in the trace image; false when nothing can be drawn. */
+    bool mapTraceColumns (ColumnSpan& span) const;
     void drawTraceColumns (int startSample, int endSample);
     void clearTraceColumns (int startSample, int endSample);
     void clearOutsideLoop();

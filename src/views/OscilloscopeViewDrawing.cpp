@@ -266,30 +266,32 @@ void OscilloscopeView::rebuildTraceImage()
 }
 
 //==============================================================================
-void OscilloscopeView::drawTraceColumns (int startSample, int endSample)
+bool OscilloscopeView::mapTraceColumns (ColumnSpan& span) const
 {
     const auto w = displayLength;
-    if (traceImage.isNull() || w <= 0 || startSample >= endSample)
-        return;
+    if (traceImage.isNull() || w <= 0 || traceImage.getWidth() <= 0 || traceImage.getHeight() <= 0)
+        return false;
 
-    const auto iw = traceImage.getWidth(), ih = traceImage.getHeight();
-    if (iw <= 0 || ih <= 0)
-        return;
-
-    ColumnSpan span;
     const auto visible = visibleSamples (w, zoom, scrollPosition);
     span.vs = visible.start;
     span.ve = visible.end;
-    const auto count = span.ve - span.vs;
-    if (count <= 1)
+    if (span.ve - span.vs <= 1)
+        return false;
+
+    span.imageWidth = traceImage.getWidth();
+    span.imageHeight = traceImage.getHeight();
+    span.samplesPerColumn = (float) (span.ve - span.vs) / (float) span.imageWidth;
+    return span.samplesPerColumn > 0.0f;
+}
+
+void OscilloscopeView::drawTraceColumns (int startSample, int endSample)
+{
+    ColumnSpan span;
+    if (startSample >= endSample || ! mapTraceColumns (span))
         return;
 
-    span.samplesPerColumn = (float) count / (float) iw;
-    if (span.samplesPerColumn <= 0.0f)
-        return;
-
+    const auto iw = span.imageWidth, ih = span.imageHeight;
     span.end = endSample;
-    span.imageHeight = ih;
     span.c0 = juce::jlimit (0, iw, (int) ((float) (startSample - span.vs) / span.samplesPerColumn));
     span.c1 = juce::jlimit (0, iw, (int) std::ceil ((float) (endSample - span.vs) / span.samplesPerColumn));
     if (span.c0 >= span.c1)
@@ -407,24 +409,15 @@ void OscilloscopeView::drawSpectralTrace (juce::Graphics& g, const std::vector<f
 
 void OscilloscopeView::clearTraceColumns (int startSample, int endSample)
 {
-    const auto w = displayLength;
-    if (traceImage.isNull() || w <= 0 || startSample >= endSample)
+    ColumnSpan span;
+    if (startSample >= endSample || ! mapTraceColumns (span))
         return;
 
-    const auto iw = traceImage.getWidth(), ih = traceImage.getHeight();
-    if (iw <= 0 || ih <= 0)
-        return;
-
-    const auto visible = visibleSamples (w, zoom, scrollPosition);
-    const auto count = visible.end - visible.start;
-    if (count <= 1)
-        return;
-
-    const auto spp = (float) count / (float) iw;
-    const auto c0 = juce::jlimit (0, iw, (int) ((float) (startSample - visible.start) / spp));
-    const auto c1 = juce::jlimit (0, iw, (int) ((float) (endSample - visible.start) / spp));
+    const auto iw = span.imageWidth;
+    const auto c0 = juce::jlimit (0, iw, (int) ((float) (startSample - span.vs) / span.samplesPerColumn));
+    const auto c1 = juce::jlimit (0, iw, (int) ((float) (endSample - span.vs) / span.samplesPerColumn));
     if (c0 < c1)
-        traceImage.clear ({ c0, 0, c1 - c0, ih });
+        traceImage.clear ({ c0, 0, c1 - c0, span.imageHeight });
 }
 
 void OscilloscopeView::clearOutsideLoop()
