@@ -50,7 +50,7 @@ namespace
         processor.reset();
         const auto destructionMs = millisecondsSince (destroyed);
 
-        // Each thread may take the specified 2000 ms; the clients' own 5000 ms time-out would be later.
+        // Each thread may take its 2000 ms shutdown wait; the clients' own 5000 ms time-out would be later.
         EXPECT_LT (destructionMs, 4000);
         EXPECT_TRUE (server.waitForClientHangUps (2));
         EXPECT_TRUE (AppSettings::getLatestKnownVersion().isEmpty());

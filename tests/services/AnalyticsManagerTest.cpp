@@ -346,7 +346,7 @@ namespace
         manager.reset();
         const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
 
-        // The specified wait is 2000 ms; the client's own time-out (5000 ms) would be far later.
+        // The shutdown wait is 2000 ms; the client's own time-out (5000 ms) would be far later.
         EXPECT_LT (elapsedMs, 2500);
         EXPECT_TRUE (server.waitForClientHangUps (1));
         EXPECT_EQ (server.getConnectionCount(), 1);
