@@ -554,3 +554,22 @@ INSTANTIATE_TEST_SUITE_P (Files, PresetBadFile, ::testing::Values (
     {
         return juce::String (row.param.name).replaceCharacter (' ', '_').retainCharacters ("abcdefghijklmnopqrstuvwxyz_").toStdString();
     });
+
+TEST (PresetManagerFolder, UncreatableFolderListsNothingAndSavingFails)
+{
+    // A plain file where a parent folder should be: no folder can be made, not even as root.
+    const auto blocker = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Ombrevasso");
+    ASSERT_TRUE (blocker.getParentDirectory().createDirectory());
+    ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+
+    ParameterHost host;
+    PresetManager manager (host.parameters);
+    EXPECT_FALSE (manager.getPresetFolder().isDirectory());
+    EXPECT_TRUE (manager.getPresets().isEmpty());
+
+    host.setPlain (ParamIds::gain, -1.0f);
+    EXPECT_FALSE (manager.savePreset ("Lost"));
+    EXPECT_EQ (manager.getCurrentPresetName(), "Init");
+    EXPECT_TRUE (manager.isDirty());
+    EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
+}
