@@ -29,11 +29,7 @@ cmake --build --preset tsan --target ZandrelTests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
     ctest --test-dir build/tsan -j"$jobs" --output-on-failure -R Stress
 
-# The state fuzzer still finds restored states that do not save back identically; until that is
-# mended the fuzzers run on request only.
-if [ "${ZANDREL_FUZZ:-0}" = "1" ]; then
-    echo "== fuzzers"
-    ./scripts/run-fuzzers.sh "${FUZZ_SECONDS:-30}"
-fi
+echo "== fuzzers"
+./scripts/run-fuzzers.sh "${FUZZ_SECONDS:-30}"
 
 echo "== all tests passed"

@@ -1,5 +1,6 @@
 #include "PluginState.h"
 #include "SharedStrings.h"
+#include "UntrustedXml.h"
 
 #include <cmath>
 
@@ -115,23 +116,14 @@ bool PluginState::readPluginState (juce::AudioProcessorValueTreeState& parameter
     if (textLength <= 0)
         return false;
 
-    // A length beyond the data reads what is there. The copy ends in zeros so that a multi-byte
-    // sequence cut off at the end is never decoded past the buffer.
+    // A length beyond the data reads what is there.
     const auto available = static_cast<size_t> (sizeInBytes) - headerSize;
     const auto takeBytes = juce::jmin (available, static_cast<size_t> (textLength));
-    juce::MemoryBlock text (takeBytes + 4, true);
-    text.copyFrom (bytes + headerSize, 0, takeBytes);
-
-    // JUCE's XML parser reads past the end of malformed UTF-8, so such text is refused here.
-    const auto* textData = static_cast<const char*> (text.getData());
-    if (! juce::CharPointer_UTF8::isValidString (textData, static_cast<int> (takeBytes)))
-        return false;
-
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (textData, static_cast<int> (takeBytes)));
+    const auto xml = UntrustedXml::parse (bytes + headerSize, takeBytes);
     if (xml == nullptr)
         return false;
 
-    const auto state = juce::ValueTree::fromXml (*xml);
+    const auto state = UntrustedXml::toValueTree (*xml);
     if (! state.hasType (StateIds::PluginState))
         return false;
 

@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "core/UntrustedXml.h"
 
 namespace AppSettings
 {
@@ -15,7 +16,7 @@ namespace
         if (! f.existsAsFile())
             return false;
 
-        const auto xml = juce::parseXML (f);
+        const auto xml = UntrustedXml::parse (f);
         return xml == nullptr || ! xml->hasTagName ("PROPERTIES");
     }
 }
@@ -63,6 +64,11 @@ Handle open()
     options.millisecondsBeforeSaving = -1;
 
     const auto file = getSettingsFile();
+    // A file that would make JUCE's own reader overrun or hang is moved aside as the backup
+    // before the properties file reads it.
+    if (UntrustedXml::isUnsafeFile (file))
+        file.moveFileTo (getBackupFile());
+
     const bool unreadable = isUnreadable (file);
     return Handle (std::make_unique<juce::PropertiesFile> (file, options), unreadable);
 }

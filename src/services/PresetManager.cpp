@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "core/PluginState.h"
 #include "core/SharedStrings.h"
+#include "core/UntrustedXml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,14 +121,14 @@ bool PresetManager::loadPreset (const PresetInfo& info)
     if (! isInsidePresetFolder (info.file))
         return false;
 
-    const auto xml = juce::parseXML (info.file);
+    const auto xml = UntrustedXml::parse (info.file);
     if (xml == nullptr)
         return false;
 
     bool result = false;
     if (const auto* paramsXml = xml->getChildByName (parameters.state.getType()))
     {
-        auto loaded = juce::ValueTree::fromXml (*paramsXml);
+        auto loaded = UntrustedXml::toValueTree (*paramsXml);
         if (loaded.isValid())
         {
             PluginState::sanitiseParameterValues (parameters, loaded);
@@ -141,7 +142,7 @@ bool PresetManager::loadPreset (const PresetInfo& info)
     auto display = createDefaultDisplayState();
     if (const auto* displayXml = xml->getChildByName (DisplayIds::Display))
     {
-        const auto loaded = juce::ValueTree::fromXml (*displayXml);
+        const auto loaded = UntrustedXml::toValueTree (*displayXml);
         if (loaded.isValid())
         {
             for (int i = 0; i < loaded.getNumProperties(); ++i)

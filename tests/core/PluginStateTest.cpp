@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <random>
 
@@ -410,6 +411,42 @@ TEST_F (PluginStateTest, RestoredValuesStayFiniteAndInRange)
             EXPECT_TRUE (std::isfinite (ranged->getValue())) << c.text << " " << ranged->paramID;
         }
     }
+}
+
+TEST_F (PluginStateTest, RepeatedAttributesApplyAndSaveTheFirst)
+{
+    // Hand-edited or foreign states can repeat an attribute; what is applied must be what is saved.
+    const auto blob = makeBlob (stateText ("<Parameters><PARAM id=\"gain\" value=\"-7\" value=\"20\"/></Parameters>"
+                                           "<Display viewMode=\"1\" viewMode=\"0\"/>"));
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    ASSERT_EQ (processor.stateGeneration.load(), 1);
+    EXPECT_FLOAT_EQ (valueOf (processor, ParamIds::gain), -7.0f);
+    EXPECT_EQ (processor.displayState.getProperty (DisplayIds::viewMode).toString(), "1");
+
+    const auto first = save (processor);
+    EXPECT_FALSE (first.toString().contains ("\"20")) << first.toString();
+    processor.setStateInformation (first.getData(), (int) first.getSize());
+    EXPECT_FLOAT_EQ (valueOf (processor, ParamIds::gain), -7.0f);
+    EXPECT_EQ (save (processor), first);
+}
+
+TEST_F (PluginStateTest, MalformedUtf8IsRefusedWithoutReadingPastTheText)
+{
+    // Cut-off multi-byte sequences inside an attribute, at the very end of the text.
+    const auto before = save (processor);
+    for (const char* tail : { "\xff", "\xe2\x82", "\xf0\x9f\x98", "\xc3" })
+    {
+        juce::MemoryOutputStream text;
+        text << stateText ("<Parameters/>").dropLastCharacters (14) << "<Display viewMode=\"";
+        text.write (tail, std::strlen (tail));
+        juce::MemoryOutputStream out;
+        out.writeInt ((int) magic);
+        out.writeInt ((int) text.getDataSize());
+        out.write (text.getData(), text.getDataSize());
+        processor.setStateInformation (out.getData(), (int) out.getDataSize());
+    }
+    EXPECT_EQ (processor.stateGeneration.load(), 0);
+    EXPECT_EQ (save (processor), before);
 }
 
 TEST_F (PluginStateTest, RandomBytesLeaveTheStateAsItWas)

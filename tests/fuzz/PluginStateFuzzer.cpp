@@ -49,10 +49,16 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // No real settings file is touched, and JUCE stays initialised for the whole run.
     static TestHome home;
-    static juce::ScopedJuceInitialiser_GUI juce;
+    juce::initialiseJuce_GUI();
     processor = new ZandrelAudioProcessor();
-    // Runs before the statics above are destroyed.
-    std::atexit ([] { delete processor; processor = nullptr; });
+    // JUCE is shut down here rather than by a static initialiser: its list of objects deleted at
+    // shutdown is itself a static, made after such an initialiser and so destroyed before it.
+    std::atexit ([]
+    {
+        delete processor;
+        processor = nullptr;
+        juce::shutdownJuce_GUI();
+    });
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 namespace
@@ -141,6 +142,31 @@ TEST (AppSettings, UnreadableFileIsKeptAsBackupBeforeTheFirstChange)
     auto s = AppSettings::open();
     EXPECT_DOUBLE_EQ (s->getDoubleValue ("textScale", 0.0), 1.1);
     EXPECT_FALSE (s->containsKey ("uiTheme"));
+}
+
+TEST (AppSettings, FileThatJuceWouldMisreadIsMovedToTheBackupUnread)
+{
+    // Cut-off UTF-8 makes JUCE's reader overrun; an instruction inside an element makes it hang.
+    const std::string hazards[] = { "<PROPERTIES><VALUE name=\"uiTheme\" val=\"\xe2\x82",
+                                    "<PROPERTIES><?x?>z<VALUE name=\"uiTheme\" val=\"1\"/></PROPERTIES>" };
+    for (const auto& bytes : hazards)
+    {
+        AppSettings::getSettingsFolder().createDirectory();
+        AppSettings::getBackupFile().deleteFile();
+        ASSERT_TRUE (settingsFile().replaceWithData (bytes.data(), bytes.size()));
+
+        {
+            auto s = AppSettings::open();
+            EXPECT_EQ (s->getIntValue ("uiTheme", 9), 9);
+        }
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (AppSettings::getBackupFile().loadFileAsData (kept));
+        EXPECT_EQ (kept, juce::MemoryBlock (bytes.data(), bytes.size()));
+
+        { auto s = AppSettings::open(); s->setValue ("textScale", 1.1); }
+        auto s = AppSettings::open();
+        EXPECT_DOUBLE_EQ (s->getDoubleValue ("textScale", 0.0), 1.1);
+    }
 }
 
 TEST (AppSettings, MovedHandleReleasesTheLockOnce)

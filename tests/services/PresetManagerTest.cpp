@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -518,6 +519,26 @@ TEST_P (PresetBadFile, LoadsSafely)
     ASSERT_TRUE (manager.savePreset ("Again"));
     EXPECT_TRUE (manager.loadPreset ({ "Again", presetFile ("Again.xml") }));
     EXPECT_TRUE (allParametersFiniteAndInRange());
+    if (c.checkId != nullptr)
+    {
+        EXPECT_FLOAT_EQ (host.getPlain (c.checkId), c.expectedPlain) << "after saving again: " << c.checkId;
+    }
+}
+
+TEST_F (PresetManagerTest, CutOffUtf8IsRefusedWithoutReadingPastTheFile)
+{
+    host.setPlain (ParamIds::gain, -7.0f);
+    const auto file = presetFile ("Bad.xml");
+    for (const char* tail : { "\xff", "\xe2\x82", "\xf0\x9f\x98", "\xc3" })
+    {
+        juce::MemoryOutputStream out;
+        out << "<Preset><Parameters><PARAM id=\"gain\" value=\"-2\"/></Parameters><Display viewMode=\"";
+        out.write (tail, std::strlen (tail));
+        ASSERT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
+        EXPECT_FALSE (manager.loadPreset ({ "Bad", file })) << tail;
+    }
+    EXPECT_FLOAT_EQ (host.getPlain (ParamIds::gain), -7.0f);
+    EXPECT_EQ (manager.getCurrentPresetName(), "Init");
 }
 
 INSTANTIATE_TEST_SUITE_P (Files, PresetBadFile, ::testing::Values (
@@ -532,6 +553,10 @@ INSTANTIATE_TEST_SUITE_P (Files, PresetBadFile, ::testing::Values (
     BadFileCase { "wrong root", "<Other><Parameters><PARAM id=\"gain\" value=\"-2\"/></Parameters></Other>",
                   true, true, ParamIds::gain, -2.0f },
     BadFileCase { "empty root", "<Preset/>", false, true, nullptr, 0 },
+    BadFileCase { "instruction inside", "<Preset><?x?>z<Parameters><PARAM id=\"gain\" value=\"-2\"/></Parameters></Preset>",
+                  false, false, nullptr, 0 },
+    BadFileCase { "repeated attribute", "<Preset><Parameters><PARAM id=\"gain\" value=\"-2\" value=\"20\"/></Parameters></Preset>",
+                  true, true, ParamIds::gain, -2.0f },
     BadFileCase { "gain abc", "<Preset><Parameters><PARAM id=\"gain\" value=\"abc\"/></Parameters></Preset>",
                   true, true, ParamIds::gain, 0.0f },
     BadFileCase { "gain nan", "<Preset><Parameters><PARAM id=\"gain\" value=\"nan\"/></Parameters></Preset>",

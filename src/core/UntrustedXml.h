@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+/**
+    Reading XML of outside origin (saved states, preset files, the settings file) with JUCE's
+    parser, which trusts its input in two ways: it reads past the end of a cut-off UTF-8 sequence,
+    and it loops forever on a processing instruction followed by text inside an element. Text
+    with either hazard is refused before the parser sees it. Any thread.
+*/
+namespace UntrustedXml
+{
+    /** True when JUCE's parser can be given this text: valid UTF-8, and no "<?" after the root tag opens. */
+    bool isSafeText (const void* text, size_t numBytes);
+
+    /** Parses safe text; null when the text is unsafe or not XML. */
+    std::unique_ptr<juce::XmlElement> parse (const void* text, size_t numBytes);
+
+    /** The same for a file's whole content; null when the file cannot be read. */
+    std::unique_ptr<juce::XmlElement> parse (const juce::File& file);
+
+    /** True when the file exists and JUCE's own readers must not be given it. */
+    bool isUnsafeFile (const juce::File& file);
+
+    /**
+        ValueTree::fromXml, keeping only the first of repeated attributes: the tree reads the first,
+        but its XML writer keeps the last, so a state with both would not restore as it was saved.
+    */
+    juce::ValueTree toValueTree (const juce::XmlElement& xml);
+}
