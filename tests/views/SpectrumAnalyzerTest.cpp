@@ -439,3 +439,259 @@ TEST (SpectrumAnalyzer, InfinitePeakHoldKeepsTheHighestLevelsUntilSwitched)
     EXPECT_EQ (f.view.getGhost().primarySpectrum[680], floor);
     EXPECT_EQ (f.view.getGhost().hopCounter, 0);
 }
+
+//==============================================================================
+TEST (SpectrumAnalyzer, SettersApplyTheirLimits)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void (SpectrumAnalyzer&)> apply;
+        std::function<float (const SpectrumAnalyzer&)> read;
+        float expected;
+    };
+    using A = SpectrumAnalyzer;
+    const Row rows[] = {
+        { "overlap 1", [] (A& a) { a.setOverlapFactor (1); }, [] (const A& a) { return (float) a.getOverlapFactor(); }, 2.0f },
+        { "overlap 100", [] (A& a) { a.setOverlapFactor (100); }, [] (const A& a) { return (float) a.getOverlapFactor(); }, 64.0f },
+        { "hop at order 12 overlap 64", [] (A& a) { a.setFftOrder (12); a.setOverlapFactor (64); }, [] (const A& a) { return (float) a.getHopSize(); }, 64.0f },
+        { "decay 1.5", [] (A& a) { a.setCurveDecay (1.5f); }, [] (const A& a) { return a.getCurveDecay(); }, 1.0f },
+        { "decay -0.1", [] (A& a) { a.setCurveDecay (-0.1f); }, [] (const A& a) { return a.getEngine().decay; }, 0.0f },
+        { "decay NaN", [] (A& a) { a.setCurveDecay (std::nanf ("")); }, [] (const A& a) { return a.getEngine().decay; }, 0.95f },
+        { "slope 12", [] (A& a) { a.setSlopeDb (12.0f); }, [] (const A& a) { return a.getEngine().slopeDbPerOctave; }, 9.0f },
+        { "slope -20", [] (A& a) { a.setSlopeDb (-20.0f); }, [] (const A& a) { return a.getSlopeDb(); }, -9.0f },
+        { "brightness 3", [] (A& a) { a.setBrightness (3.0f); }, [] (const A& a) { return a.getBrightness(); }, 2.0f },
+        { "brightness -1", [] (A& a) { a.setBrightness (-1.0f); }, [] (const A& a) { return a.getBrightness(); }, 0.0f },
+        { "order 99", [] (A& a) { a.setFftOrder (99); }, [] (const A& a) { return (float) a.getFftSize(); }, 65536.0f },
+        { "order 7", [] (A& a) { a.setFftOrder (7); }, [] (const A& a) { return (float) a.getFftOrder(); }, 8.0f },
+        { "order -40", [] (A& a) { a.setFftOrder (-40); }, [] (const A& a) { return (float) a.getNumBins(); }, 129.0f },
+        { "order 16 capacity", [] (A& a) { a.setFftOrder (16); }, [] (const A& a) { return (float) a.getFifoCapacity(); }, 131072.0f },
+        { "order 14 capacity", [] (A& a) { a.setFftOrder (14); }, [] (const A& a) { return (float) a.getFifoCapacity(); }, 32768.0f },
+        { "order 10 capacity", [] (A& a) { a.setFftOrder (10); }, [] (const A& a) { return (float) a.getFifoCapacity(); }, 16384.0f },
+        { "order 12 bins", [] (A& a) { a.setFftOrder (12); }, [] (const A& a) { return (float) a.getNumBins(); }, 2049.0f },
+        { "channel mode 7", [] (A& a) { a.setChannelMode (7); }, [] (const A& a) { return (float) a.getEngine().channelMode; }, 0.0f },
+        { "channel mode -1", [] (A& a) { a.setChannelMode (-1); }, [] (const A& a) { return (float) a.getChannelMode(); }, 0.0f },
+        { "channel mode 3", [] (A& a) { a.setChannelMode (3); }, [] (const A& a) { return (float) a.getChannelMode(); }, 3.0f },
+        { "fill mode 5 kept", [] (A& a) { a.setFillMode (5); }, [] (const A& a) { return (float) a.getFillMode(); }, 5.0f },
+        { "smoothing 9 kept", [] (A& a) { a.setSmoothingMode (9); }, [] (const A& a) { return (float) a.getSmoothingMode(); }, 9.0f },
+        { "smoothing 9 leaves the engine", [] (A& a) { a.setSmoothingMode (2); a.setSmoothingMode (9); }, [] (const A& a) { return (float) a.getEngine().getSmoothingMode(); }, 9.0f },
+        { "frequency scale 3 kept", [] (A& a) { a.setFrequencyScale (3); }, [] (const A& a) { return (float) a.getFrequencyScale(); }, 3.0f },
+        { "line slope 20", [] (A& a) { a.setSlope (0, 20.0f); }, [] (const A& a) { return a.getSlope (0); }, 12.0f },
+        { "line slope -15", [] (A& a) { a.setSlope (0, -15.0f); }, [] (const A& a) { return a.getSlope (0); }, -12.0f },
+        { "line anchor -200", [] (A& a) { a.setAnchorDb (0, -200.0f); }, [] (const A& a) { return a.getAnchorDb (0); }, -200.0f },
+        { "line slope out of range", [] (A& a) { a.setSlope (4, 5.0f); }, [] (const A& a) { return a.getReferenceLineSlot (4).slope; }, 0.0f },
+        { "lines -3", [] (A& a) { a.setNumLines (-3); }, [] (const A& a) { return (float) a.getNumLines(); }, 0.0f },
+        { "lines 9", [] (A& a) { a.setNumLines (9); }, [] (const A& a) { return (float) a.getNumLines(); }, 6.0f },
+        { "colour of a line not in use", [] (A&) {}, [] (const A& a) { return (float) a.getColour (5).getARGB(); }, (float) 0xff808080u },
+    };
+
+    for (const auto& row : rows)
+    {
+        SpectrumAnalyzer view;
+        view.stopTimer();
+        row.apply (view);
+        EXPECT_EQ (row.read (view), row.expected) << row.name;
+    }
+}
+
+TEST (SpectrumAnalyzer, FreshGuidelinesAreTheFourPresetsWithTwoGenericSlotsBehind)
+{
+    SpectrumAnalyzer view;
+    view.stopTimer();
+    EXPECT_EQ (view.getNumLines(), 4);
+    EXPECT_EQ (view.getLabel (1), "Pink");
+    EXPECT_FALSE (view.isEnabled (0));
+    EXPECT_EQ (view.getLabel (4), "") << "slot 4 is not in use";
+    EXPECT_EQ (view.getReferenceLineSlot (4).label, "Line 5");
+    EXPECT_EQ (view.addLine(), 4);
+    EXPECT_EQ (view.getLabel (4), "Line 5");
+    EXPECT_EQ (view.addLine(), 5);
+    EXPECT_EQ (view.addLine(), -1);
+    view.removeLine (1);
+    EXPECT_EQ (view.getLabel (1), "Beige");
+    EXPECT_EQ (view.getNumLines(), 5);
+}
+
+TEST (SpectrumAnalyzer, ChannelModeAndVisibilityResetOrKeepTheCurves)
+{
+    SpectrumAnalyzerFixture f;
+    f.finishWarmUp();
+    f.feed (1000.0, 0.5f, 8192, 2048);
+    const auto floor = f.view.getMinDb();
+    ASSERT_GT (*std::max_element (f.view.getPrimarySpectrum().begin(), f.view.getPrimarySpectrum().end()), -10.0f);
+
+    f.view.setPrimaryVisible (false);
+    f.view.setSecondaryVisible (false);
+    EXPECT_FALSE (f.view.isPrimaryVisible());
+    EXPECT_GT (*std::max_element (f.view.getPrimarySpectrum().begin(), f.view.getPrimarySpectrum().end()), -10.0f)
+        << "hiding a component keeps measuring it";
+
+    f.view.setCurveDecay (0.0f);
+    f.view.setChannelMode (1);
+    EXPECT_EQ (*std::max_element (f.view.getPrimarySpectrum().begin(), f.view.getPrimarySpectrum().end()), floor);
+    EXPECT_EQ (*std::max_element (f.view.getPrimaryDisplay().begin(), f.view.getPrimaryDisplay().end()), floor);
+
+    // Left/right: a tone on the left only shows in the primary curve.
+    juce::AudioBuffer<float> block (2, 8192);
+    double phase = 0.0;
+    block = f.makeSine (1000.0, 0.5f, 8192, phase);
+    block.clear (1, 0, 8192);
+    f.push (block);
+    f.tick();
+    EXPECT_GT (*std::max_element (f.view.getPrimarySpectrum().begin(), f.view.getPrimarySpectrum().end()), -7.5f);
+    EXPECT_EQ (*std::max_element (f.view.getSecondarySpectrum().begin(), f.view.getSecondarySpectrum().end()), floor);
+}
+
+TEST (SpectrumAnalyzer, ShowingTheReferenceSeedsItsCurvesOnce)
+{
+    SpectrumAnalyzerFixture f;
+    f.view.setInterpolation (true);
+    f.finishWarmUp();
+    f.feed (1000.0, 0.5f, 8192, 8192, true);
+    f.feedConstant (0.0f, 1);
+    const auto& ghost = f.view.getGhost();
+    EXPECT_EQ (*std::max_element (ghost.primaryDisplay.begin(), ghost.primaryDisplay.end()), f.view.getMinDb())
+        << "hidden reference curves are not eased";
+
+    f.view.setGhostVisible (true);
+    EXPECT_EQ (ghost.primaryDisplay, ghost.primarySpectrum);
+
+    for (double hz : { 3000.0, 5000.0 }) // the first computed spectrum snaps, the next one eases
+    {
+        f.feed (hz, 0.5f, 8192, 8192, true);
+        f.feedConstant (0.0f, 1);
+    }
+    const auto eased = ghost.primaryDisplay;
+    ASSERT_NE (eased, ghost.primarySpectrum);
+    f.view.setGhostVisible (true);
+    EXPECT_EQ (ghost.primaryDisplay, eased) << "a second call does not seed again";
+}
+
+TEST (SpectrumAnalyzer, CallbacksAndTheFullscreenButton)
+{
+    SpectrumAnalyzer view;
+    view.stopTimer();
+    view.setBandFilter (true, 1000.0f, 2.0f, false); // no callback: nothing happens
+
+    std::vector<juce::String> seen;
+    view.onBandFilter = [&] (bool active, float hz, float q, bool notch)
+    { seen.push_back (juce::String ((int) active) + " " + juce::String (hz) + " " + juce::String (q) + " " + juce::String ((int) notch)); };
+    view.onFullscreenChange = [&] (bool on) { seen.push_back ("fs " + juce::String ((int) on)); };
+
+    view.setBandFilter (true, 440.0f, 1.5f, true);
+    auto* button = dynamic_cast<juce::Button*> (view.getChildComponent (0));
+    ASSERT_NE (button, nullptr);
+    EXPECT_EQ (button->getButtonText(), "FS");
+    button->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    view.setFullscreenButtonState (false); // no callback for a state set by the owner
+    button->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    EXPECT_EQ (seen, (std::vector<juce::String> { "1 440 1.5 1", "fs 1", "fs 1" }));
+}
+
+//==============================================================================
+TEST (SpectrumAnalyzer, ReferenceThatStopsMidTickKeepsItsScheduleAndLastSpectrum)
+{
+    SpectrumAnalyzerFixture f;
+    f.view.setGhostVisible (true);
+    f.view.setCurveDecay (0.0f);
+    f.finishWarmUp();
+    const auto binOf = [&] (double hz) { return (size_t) std::lround (hz / binHz (f.view)); };
+
+    f.feed (1000.0, 0.5f, 8192 + 1000, 9192, true); // stops 1000 samples into the next hop
+    f.feedConstant (0.0f, 2048);
+    const auto& ghost = f.view.getGhost();
+    EXPECT_EQ (ghost.hopCounter, 1000);
+    const auto shown = ghost.primarySpectrum;
+    EXPECT_NEAR (shown[binOf (1000.0)], -6.0f, 1.0f);
+
+    for (int i = 0; i < 5; ++i)
+        f.feedConstant (0.0f, 2048); // live goes on, no reference arrives
+    EXPECT_EQ (ghost.hopCounter, 1000);
+    EXPECT_EQ (ghost.primarySpectrum, shown);
+
+    // It comes back: the next transform falls due after the missing 1048 samples.
+    f.feed (2000.0, 0.5f, 1047, 1047, true);
+    f.feedConstant (0.0f, 1);
+    EXPECT_EQ (ghost.hopCounter, 2047);
+    EXPECT_EQ (ghost.primarySpectrum, shown);
+    f.feed (2000.0, 0.5f, 1, 1, true);
+    f.feedConstant (0.0f, 1);
+    EXPECT_EQ (ghost.hopCounter, 0);
+    EXPECT_NE (ghost.primarySpectrum, shown);
+}
+
+TEST (SpectrumAnalyzer, SampleRateChangeWithAReferenceMeasuresAtTheNewRate)
+{
+    SpectrumAnalyzerFixture f (48000.0);
+    f.view.setGhostVisible (true);
+    f.view.setCurveDecay (0.0f);
+    f.finishWarmUp();
+    f.feed (1000.0, 0.5f, 8192, 8192, true);
+    f.feedConstant (0.0f, 1);
+    f.feed (1000.0, 0.5f, 3000, 3000, true); // waiting when the rate changes
+
+    f.setRate (96000.0);
+    EXPECT_EQ (f.view.getDisplayedMaxFrequency(), 48000.0f);
+    EXPECT_EQ (f.view.getEngine().getSampleRate(), 96000.0);
+
+    f.referencePhase = 0.0;
+    f.feed (3000.0, 0.5f, 16384, 16384, true);
+    f.feedConstant (0.0f, 1);
+    const auto& ghost = f.view.getGhost();
+    EXPECT_EQ (SpectrumAnalyzerFixture::peakBin (ghost.primarySpectrum), (int) std::lround (3000.0 / binHz (f.view)));
+    for (auto v : ghost.primarySpectrum)
+        ASSERT_TRUE (std::isfinite (v));
+    EXPECT_EQ ((int) f.view.getBinPositions().size(), f.view.getNumBins());
+}
+
+TEST (SpectrumAnalyzer, FftOrderChangeWithAReferenceResizesEverything)
+{
+    SpectrumAnalyzerFixture f;
+    f.finishWarmUp();
+    f.feed (1000.0, 0.5f, 5000, 5000, true);
+    f.view.setInfinitePeakHold (true);
+
+    f.view.setFftOrder (12);
+    const auto& ghost = f.view.getGhost();
+    EXPECT_EQ (ghost.fifo.getNumReadable(), 0) << "reference samples of the old size are dropped";
+    EXPECT_EQ (ghost.fifo.getCapacity(), 16384);
+    for (const auto* v : { &f.view.getPrimarySpectrum(), &f.view.getSecondaryDisplay(), &ghost.primarySpectrum,
+                           &ghost.secondaryDisplay, &f.view.getPeakHold().livePrimary, &f.view.getPeakHold().ghostSecondary })
+        EXPECT_EQ ((int) v->size(), 2049);
+    EXPECT_EQ (f.view.getWarmUpSamples(), 4096);
+    EXPECT_EQ ((int) f.view.getBinPositions().size(), 2049);
+
+    f.feed (1000.0, 0.5f, 3000, 3000, true);
+    f.feedConstant (0.0f, 4096 + 1024);
+    EXPECT_EQ (ghost.hopCounter, 3000 % 1024);
+}
+
+TEST (SpectrumAnalyzer, NonFiniteSamplesLeaveFiniteCurves)
+{
+    SpectrumAnalyzerFixture f;
+    f.view.setGhostVisible (true);
+    f.view.setInfinitePeakHold (true);
+    f.finishWarmUp();
+
+    juce::AudioBuffer<float> bad (2, 4096);
+    for (int i = 0; i < 4096; ++i)
+    {
+        bad.setSample (0, i, i % 3 == 0 ? std::numeric_limits<float>::quiet_NaN() : 0.5f);
+        bad.setSample (1, i, i % 5 == 0 ? std::numeric_limits<float>::infinity() : -0.5f);
+    }
+    f.push (bad, true);
+    f.push (bad);
+    f.tick();
+    f.feed (1000.0, 0.5f, 4096, 2048);
+
+    const auto& ghost = f.view.getGhost();
+    const auto& held = f.view.getPeakHold();
+    for (const auto* v : { &f.view.getPrimarySpectrum(), &f.view.getSecondarySpectrum(), &f.view.getPrimaryDisplay(),
+                           &ghost.primarySpectrum, &ghost.secondaryDisplay, &held.livePrimary, &held.ghostSecondary })
+        for (auto x : *v)
+            ASSERT_TRUE (std::isfinite (x));
+    EXPECT_TRUE (std::isfinite (f.view.getSubsonicLevel()));
+}
