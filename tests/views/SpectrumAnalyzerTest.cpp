@@ -1,3 +1,4 @@
+#include "support/AllocationCounter.h"
 #include "support/SpectrumAnalyzerFixture.h"
 
 #include <gtest/gtest.h>
@@ -694,4 +695,51 @@ TEST (SpectrumAnalyzer, NonFiniteSamplesLeaveFiniteCurves)
         for (auto x : *v)
             ASSERT_TRUE (std::isfinite (x));
     EXPECT_TRUE (std::isfinite (f.view.getSubsonicLevel()));
+}
+
+//==============================================================================
+TEST (SpectrumAnalyzer, TicksAllocateNothingOncePrepared)
+{
+    struct Row
+    {
+        bool reference;
+        int smoothing;
+        bool interpolation;
+    };
+    const Row rows[] = { { false, 0, false }, { true, 0, false }, { true, 1, true }, { false, 3, true } };
+
+    for (const auto& row : rows)
+    {
+        SpectrumAnalyzerFixture f;
+        f.view.setSmoothingMode (row.smoothing);
+        f.view.setInterpolation (row.interpolation);
+        f.view.setGhostVisible (row.reference);
+        f.view.setInfinitePeakHold (true);
+        f.finishWarmUp();
+
+        double livePhase = 0.0, referencePhase = 0.0;
+        std::vector<juce::AudioBuffer<float>> live, reference;
+        for (int i = 0; i < 24; ++i)
+        {
+            live.push_back (f.makeSine (200.0 + 100.0 * i, 0.5f, 1500, livePhase));
+            reference.push_back (f.makeSine (3000.0 - 100.0 * i, 0.3f, 1300, referencePhase));
+        }
+        for (int i = 0; i < 8; ++i) // settle: paths and scratch reach their sizes
+        {
+            f.push (live[(size_t) i]);
+            if (row.reference)
+                f.push (reference[(size_t) i], true);
+            f.tick();
+        }
+
+        AllocationCounter::Scope scope;
+        for (size_t i = 8; i < live.size(); ++i)
+        {
+            f.push (live[i]);
+            if (row.reference)
+                f.push (reference[i], true);
+            f.tick();
+        }
+        EXPECT_EQ (scope.allocations(), 0u) << row.reference << " " << row.smoothing << " " << row.interpolation;
+    }
 }
