@@ -1,7 +1,7 @@
 #include "WaterfallView.h"
 
 #include "ViewHelpers.h"
-#include "core/SharedStrings.h"
+#include "views/SpectrumBackground.h"
 #include "ui/ThemePalette.h"
 #include "ui/Typography.h"
 
@@ -522,67 +522,19 @@ void WaterfallView::drawGridAndLabels (juce::Graphics& g) const
     const auto w = (float) plotBounds.getWidth();
     const auto h = plotBounds.getHeight();
 
-    const auto inRange = [this] (float f) { return f >= axis.minFrequency && f <= axis.maxFrequency; };
-    const auto lineAt = [&] (float f)
-    {
-        const auto x = (int) std::lround (axis.frequencyToPosition (f, w) + x0);
-        g.fillRect (x, y0, 1, h);
-    };
+    const auto lineAt = [&] (float position) { g.fillRect ((int) std::lround (position), y0, 1, h); };
 
     g.setColour (gridColour.withAlpha ((juce::uint8) std::min (255, juce::roundToInt (gridColour.getAlpha() * 0.72f))));
-
-    auto top = axis.maxFrequency;
-    if (! std::isfinite (top) || top < 0.0f)
-        top = 0.0f;
-    top = std::min (top, 400000.0f);
-
-    const auto gridFrom = [&] (int from, int to, int step)
-    {
-        for (int f = from; f <= to; f += step)
-            if (inRange ((float) f))
-                lineAt ((float) f);
-    };
-
-    if (axis.frequencyScale == FrequencyAxis::linear)
-    {
-        gridFrom (250, 20000, 250);
-    }
-    else
-    {
-        gridFrom (1, 9, 1);
-        gridFrom (10, 90, 10);
-        gridFrom (100, 900, 100);
-        gridFrom (1000, 20000, 500);
-    }
-    gridFrom (21000, (int) top, 1000);
-
-    static const std::vector<float> logLabels { 2, 5, 10, 20, 40, 80, 120, 200, 500, 1000, 2000, 5000, 10000, 20000, 30000, 40000 };
-    static const std::vector<float> linearLabels = []
-    {
-        std::vector<float> v;
-        for (int f = 2000; f <= 20000; f += 2000)
-            v.push_back ((float) f);
-        for (int f = 24000; f <= 48000; f += 4000)
-            v.push_back ((float) f);
-        return v;
-    }();
-
-    const auto linear = axis.frequencyScale == FrequencyAxis::linear;
-    const auto& frequencies = linear ? linearLabels : logLabels;
-    const auto& texts = linear ? SharedStrings::linearFrequencyAxisLabels : SharedStrings::logFrequencyAxisLabels;
+    for (auto f : minorFrequencyGridLines (axis))
+        lineAt (axis.frequencyToPosition (f, w) + x0);
 
     g.setFont (Typography::getMonoFont (12.0f * ThemePalette::textScale));
-    for (size_t i = 0; i < frequencies.size(); ++i)
+    for (const auto& line : frequencyGridLines (axis, { x0, (float) y0, w, (float) h }))
     {
-        const auto f = frequencies[i];
-        if (! inRange (f))
-            continue;
-
         g.setColour (gridColour);
-        lineAt (f);
+        lineAt (line.position);
 
-        const auto position = axis.frequencyToPosition (f, w) + x0;
         g.setColour (labelColour);
-        g.drawText (texts[(int) i], (int) position - 18, y0 + h + 2, 36, 14, juce::Justification::centred, false);
+        g.drawText (line.label, (int) line.position - 18, y0 + h + 2, 36, 14, juce::Justification::centred, false);
     }
 }
