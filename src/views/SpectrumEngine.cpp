@@ -5,11 +5,77 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
 {
     constexpr float twoPi = 6.2831855f;
+
+    // Natural logarithm of a positive normal float to about one ulp (the single-precision Cephes
+    // polynomial). Unlike std::log it inlines, so a loop over a spectrum vectorises; callers
+    // screen out zero, denormal and non-finite values.
+    inline float logOfNormal (float x) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        const auto mantissa = bits & 0x007fffffu;
+        // x = m * 2^exponent with m in [sqrt(1/2), sqrt(2)); chosen on the bits, so that the
+        // choice is an integer select and the loop around this stays straight-line code.
+        const auto belowRootTwo = mantissa < 0x003504f3u;
+        const auto exponent = (int) (bits >> 23) - 127 + (belowRootTwo ? 0 : 1);
+        const auto mBits = mantissa | (belowRootTwo ? 0x3f800000u : 0x3f000000u);
+        float m;
+        std::memcpy (&m, &mBits, sizeof m);
+        m -= 1.0f;
+
+        const auto z = m * m;
+        auto y = (((((((( 7.0376836292e-2f * m - 1.1514610310e-1f) * m + 1.1676998740e-1f) * m
+                       - 1.2420140846e-1f) * m + 1.4249322787e-1f) * m - 1.6668057665e-1f) * m
+                     + 2.0000714765e-1f) * m - 2.4999993993e-1f) * m + 3.3333331174e-1f) * m * z;
+        const auto e = (float) exponent;
+        y += -2.12194440e-4f * e;
+        y += -0.5f * z;
+        return m + y + 0.693359375f * e;
+    }
+
+    // Windows one contiguous run of the rings into the two work buffers, routed by channel mode.
+    void routeRun (int channelMode, const float* L, const float* R, const float* w, float* a, float* b, size_t count) noexcept
+    {
+        switch (channelMode)
+        {
+            case 1:
+                for (size_t i = 0; i < count; ++i)
+                {
+                    a[i] = L[i] * w[i];
+                    b[i] = R[i] * w[i];
+                }
+                break;
+            case 2:
+            case 3:
+                for (size_t i = 0; i < count; ++i)
+                    a[i] = b[i] = (L[i] + R[i]) * 0.5f * w[i];
+                break;
+            default:
+                for (size_t i = 0; i < count; ++i)
+                {
+                    a[i] = (L[i] + R[i]) * 0.5f * w[i];
+                    b[i] = (L[i] - R[i]) * 0.5f * w[i];
+                }
+                break;
+        }
+    }
+
+    // |X|^2 of bins 0..numBins-1 of an in-place real transform (interleaved re, im).
+    void powerOf (const float* spectrum, float* power, int numBins) noexcept
+    {
+        for (int k = 0; k < numBins; ++k)
+        {
+            const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
+            power[k] = re * re + im * im;
+        }
+    }
 }
 
 float SpectrumEngine::windowCoefficient (int i, int size) noexcept
@@ -41,6 +107,8 @@ void SpectrumEngine::setOrder (int newOrder, float newFloorDb)
 
     primaryWork.assign ((size_t) fftSize * 2, 0.0f);
     secondaryWork.assign ((size_t) fftSize * 2, 0.0f);
+    primaryPower.assign ((size_t) numBins, 0.0f);
+    secondaryPower.assign ((size_t) numBins, 0.0f);
     smoothingRanges.resize ((size_t) numBins);
     smoothingScratch.resize ((size_t) numBins);
     prefixSums.resize ((size_t) numBins + 1);
@@ -99,54 +167,56 @@ void SpectrumEngine::fillWork (const std::vector<float>& left, const std::vector
     auto* b = secondaryWork.data();
     const auto* w = window.data();
 
-    if (ringLength == 0)
+    std::fill (primaryWork.begin() + (std::ptrdiff_t) n, primaryWork.end(), 0.0f);
+    std::fill (secondaryWork.begin() + (std::ptrdiff_t) n, secondaryWork.end(), 0.0f);
+
+    const auto first = (size_t) ((start % (int) n + (int) n) % (int) n);
+
+    if (ringLength >= n)
     {
-        std::fill (primaryWork.begin(), primaryWork.end(), 0.0f);
-        std::fill (secondaryWork.begin(), secondaryWork.end(), 0.0f);
+        // The ring in its two contiguous runs, oldest sample first.
+        const auto tail = n - first;
+        routeRun (channelMode, left.data() + first, right.data() + first, w, a, b, tail);
+        routeRun (channelMode, left.data(), right.data(), w + tail, a + tail, b + tail, first);
         return;
     }
 
-    // The ring is read in its two contiguous runs, oldest sample first.
-    auto idx = (size_t) ((start % (int) n + (int) n) % (int) n);
-    for (size_t i = 0; i < n; ++i)
+    // Rings shorter than a frame: what they lack counts as silence.
+    for (size_t i = 0, idx = first; i < n; ++i, idx = (idx + 1 == n ? 0 : idx + 1))
     {
-        const auto L = idx < ringLength ? left[idx] : 0.0f;
-        const auto R = idx < ringLength ? right[idx] : 0.0f;
-        const auto mid = (L + R) * 0.5f;
-
-        float p, s;
-        switch (channelMode)
-        {
-            case 1: p = L; s = R; break;
-            case 2:
-            case 3: p = mid; s = mid; break;
-            default: p = mid; s = (L - R) * 0.5f; break;
-        }
-
-        a[i] = p * w[i];
-        b[i] = s * w[i];
-        if (++idx == n)
-            idx = 0;
+        const float L = idx < ringLength ? left[idx] : 0.0f;
+        const float R = idx < ringLength ? right[idx] : 0.0f;
+        routeRun (channelMode, &L, &R, w + i, a + i, b + i, 1);
     }
-
-    std::fill (primaryWork.begin() + (std::ptrdiff_t) n, primaryWork.end(), 0.0f);
-    std::fill (secondaryWork.begin() + (std::ptrdiff_t) n, secondaryWork.end(), 0.0f);
 }
 
-void SpectrumEngine::toDecibels (const float* spectrum, std::vector<float>& out) const noexcept
+void SpectrumEngine::toDecibels (const float* power, std::vector<float>& out) const noexcept
 {
+    // 20 log10 (scale |X|) = 10 log10 (scale^2 |X|^2): no square root, no hypot.
     const auto scale = magnitudeScale / (float) fftSize;
+    const auto powerScale = scale * scale;
+    constexpr auto decibelsPerNeper = 4.3429448f; // 10 / ln 10
+    // Below this the level is the floor anyway; it also keeps denormals out of the logarithm.
+    const auto lowest = std::max (std::pow (10.0f, floorDb * 0.1f), std::numeric_limits<float>::min());
+    const auto belowLowest = lowest * 0.5f; // reads 3 dB under the floor, so it becomes the floor
+    const auto highest = std::numeric_limits<float>::max();
     const auto decayWeight = decay;
+    const auto floor = floorDb;
+    auto* o = out.data();
 
+    // Straight-line code so that the loop vectorises: every value is computed and the choices
+    // are selects or blends, never branches.
     for (int k = 0; k < numBins; ++k)
     {
-        const auto v = scale * spectrum[k];
+        const auto q = powerScale * power[k];
         // Non-finite input must not leave infinite or NaN levels behind in the decay state.
-        const auto level = (v > 0.0f && v < std::numeric_limits<float>::infinity())
-                               ? std::max (20.0f * std::log10 (v), floorDb)
-                               : floorDb;
-        auto& p = out[(size_t) k];
-        p = (level - p > 0.5f || ! std::isfinite (p)) ? level : (1.0f - decayWeight) * level + decayWeight * p;
+        const auto usable = (q >= lowest) & (q <= highest);
+        const auto level = std::max (decibelsPerNeper * logOfNormal (usable ? q : belowLowest), floor);
+        const auto p = o[k];
+        const auto previous = std::abs (p) <= highest ? p : level;
+        const auto smoothed = (1.0f - decayWeight) * level + decayWeight * previous;
+        const auto jump = level - previous > 0.5f ? 1.0f : 0.0f;
+        o[k] = smoothed + jump * (level - smoothed);
     }
 }
 
@@ -159,18 +229,22 @@ void SpectrumEngine::process (const std::vector<float>& left, const std::vector<
         secondaryDb.assign ((size_t) numBins, floorDb);
 
     fillWork (left, right, start);
-    fft->performFrequencyOnlyForwardTransform (primaryWork.data(), true);
-    fft->performFrequencyOnlyForwardTransform (secondaryWork.data(), true);
+    fft->performRealOnlyForwardTransform (primaryWork.data(), true);
+    fft->performRealOnlyForwardTransform (secondaryWork.data(), true);
 
-    auto* primary = primaryWork.data();
-    auto* secondary = secondaryWork.data();
+    auto* primary = primaryPower.data();
+    auto* secondary = secondaryPower.data();
+    powerOf (primaryWork.data(), primary, numBins);
+    powerOf (secondaryWork.data(), secondary, numBins);
 
     if (std::abs (slopeDbPerOctave) > 0.001f && numBins > 1)
     {
+        // The gains are for magnitudes; these are powers.
         for (int k = 1; k < numBins; ++k)
         {
-            primary[k] *= tiltGains[(size_t) k];
-            secondary[k] *= tiltGains[(size_t) k];
+            const auto g = tiltGains[(size_t) k];
+            primary[k] *= g * g;
+            secondary[k] *= g * g;
         }
     }
 
@@ -179,11 +253,13 @@ void SpectrumEngine::process (const std::vector<float>& left, const std::vector<
         for (int k = 0; k < numBins; ++k)
         {
             // A non-finite frame would stay in the running average for good.
-            const auto m = std::isfinite (primary[k]) ? primary[k] : 0.0f;
+            const auto magnitude = std::sqrt (primary[k]);
+            const auto m = std::isfinite (magnitude) ? magnitude : 0.0f;
             auto& avg = tonalAverage[(size_t) k];
             avg = avg * 0.85f + m * 0.15f;
-            primary[k] = std::max (m - avg, 0.0f);
-            secondary[k] = avg;
+            const auto transient = std::max (m - avg, 0.0f);
+            primary[k] = transient * transient;
+            secondary[k] = avg * avg;
         }
     }
 

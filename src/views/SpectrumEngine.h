@@ -56,7 +56,7 @@ public:
 
 private:
     void fillWork (const std::vector<float>& left, const std::vector<float>& right, int start);
-    void toDecibels (const float* spectrum, std::vector<float>& out) const noexcept;
+    void toDecibels (const float* power, std::vector<float>& out) const noexcept;
 
     int order = 13;
     int fftSize = 8192;
@@ -64,6 +64,7 @@ private:
     std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<float> window;
     std::vector<float> primaryWork, secondaryWork;
+    std::vector<float> primaryPower, secondaryPower; // |X|^2 per bin, tilted
     std::vector<SmoothingRange> smoothingRanges;
     std::vector<float> smoothingScratch;
     std::vector<float> prefixSums;

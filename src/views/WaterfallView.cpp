@@ -472,10 +472,22 @@ void WaterfallView::resizePane (WaterfallPane& pane, juce::Rectangle<int> logica
 
 void WaterfallView::render (juce::Graphics& g)
 {
-    g.fillAll (backgroundColour);
-
     if (updatePhysicalScale (*this, physicalScale) || updateSubPixelOffset (*this, subPixelOffset))
         updateLayout();
+
+    {
+        // The panes' opaque images cover their areas (to within half a device pixel at a scale of
+        // 1 or more): filling under them only costs time, most of a paint in software.
+        const juce::Graphics::ScopedSaveState state (g);
+        if (physicalScale >= 1.0f)
+        {
+            if (livePane.image.isValid())
+                g.excludeClipRegion (livePane.logicalBounds.reduced (2));
+            if (splitView && referencePane.image.isValid())
+                g.excludeClipRegion (referencePane.logicalBounds.reduced (2));
+        }
+        g.fillAll (backgroundColour);
+    }
 
     drawPane (g, livePane);
 

@@ -102,6 +102,59 @@ INSTANTIATE_TEST_SUITE_P (SpectrumEngine, EngineAccuracy,
                                              AccuracyCase { 0.0, 0.25 },
                                              AccuracyCase { -20.0, 0.5 }));
 
+TEST (SpectrumEngine, EveryBinReadsTheLevelOfItsWindowedTransform)
+{
+    // Reference: a double-precision DFT of the windowed frame, for every bin within 60 dB of the
+    // loudest one (below that single-precision transforms lose digits).
+    constexpr int n = 2048;
+    SpectrumEngine engine;
+    engine.setSampleRate (48000.0);
+    engine.setOrder (11, -200.0f);
+    engine.decay = 0.0f;
+    engine.channelMode = 1;
+
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+    std::vector<float> left (n), right (n);
+    for (int i = 0; i < n; ++i)
+    {
+        left[(size_t) i] = dist (rng) + 0.3f * (float) std::sin (twoPi * 101.3 * i / n);
+        right[(size_t) i] = 0.01f * dist (rng);
+    }
+
+    std::vector<float> primary (1025, -200.0f), secondary (1025, -200.0f);
+    engine.process (left, right, 0, primary, secondary);
+
+    std::vector<std::complex<double>> twiddle (n);
+    for (int i = 0; i < n; ++i)
+        twiddle[(size_t) i] = std::polar (1.0, -twoPi * i / n);
+
+    const auto referenceDb = [&] (const std::vector<float>& x, int k)
+    {
+        std::complex<double> sum;
+        for (int i = 0; i < n; ++i)
+            sum += (double) x[(size_t) i] * (double) SpectrumEngine::windowCoefficient (i, n) * twiddle[(size_t) ((k * i) % n)];
+        return 20.0 * std::log10 (std::abs (sum) * 5.5749 / n);
+    };
+
+    for (const auto* channel : { &primary, &secondary })
+    {
+        const auto& x = channel == &primary ? left : right;
+        std::vector<double> reference (1025);
+        for (int k = 0; k <= n / 2; ++k)
+            reference[(size_t) k] = referenceDb (x, k);
+        const auto loudest = *std::max_element (reference.begin(), reference.end());
+
+        for (int k = 0; k <= n / 2; ++k)
+        {
+            if (reference[(size_t) k] > loudest - 60.0)
+            {
+                ASSERT_NEAR ((*channel)[(size_t) k], reference[(size_t) k], 0.01) << "bin " << k;
+            }
+        }
+    }
+}
+
 TEST (SpectrumEngine, WindowScallopingIsThatOfTheFourTermWindow)
 {
     // Guards the reference above: the 4-term Blackman-Harris loses about 0.83 dB at half a bin.
