@@ -3,6 +3,7 @@
 #include "core/AudioSinkRegistry.h"
 #include "core/SharedStrings.h"
 #include "core/ZandrelAudioProcessor.h"
+#include "services/AnalyzerSettings.h"
 #include "services/AppSettings.h"
 
 namespace
@@ -20,9 +21,16 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
         zandrelProcessor.resetLoudnessOnPlay.store (settings ? settings->getBoolValue ("lufsResetOnPlay", false) : false);
     }
 
+    addAndMakeVisible (spectrum);
+    registerSink (&spectrum, AudioSinkKind::Input);
+    registerGhost (&spectrum);
     addAndMakeVisible (waterfall);
     registerSink (&waterfall, AudioSinkKind::Input);
     registerGhost (&waterfall);
+
+    // The settings file first; a restored state's Display tree then wins for what it holds.
+    AppSettings::loadAnalyzerSettings (spectrum);
+    spectrum.onSettingsChanged = [this] { AppSettings::saveAnalyzerSettings (spectrum); };
 
     applyDisplayState (zandrelProcessor.displayState.createCopy());
     setCurrentPresetName (zandrelProcessor.displayState.getProperty (presetNameId).toString());
@@ -108,5 +116,7 @@ void ZandrelAudioProcessorEditor::paint (juce::Graphics& g)
 
 void ZandrelAudioProcessorEditor::resized()
 {
-    waterfall.setBounds (getLocalBounds());
+    auto area = getLocalBounds();
+    spectrum.setBounds (area.removeFromTop (area.getHeight() / 2));
+    waterfall.setBounds (area);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/SpectrumAnalyzer.h"
 #include "views/WaterfallView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -44,6 +45,7 @@ private:
     void registerGhost (IGhostDataSink* sink);
 
     ZandrelAudioProcessor& zandrelProcessor;
+    SpectrumAnalyzer spectrum;
     WaterfallView waterfall;
     juce::Array<IAudioDataSink*> registeredSinks;
     juce::Array<IGhostDataSink*> registeredGhosts;
