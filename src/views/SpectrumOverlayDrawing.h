@@ -43,3 +43,35 @@ void drawHoveredBand (juce::Graphics& g, juce::Rectangle<float> plot, const Freq
     dashed red for a notch, solid blue for a pass band. */
 void drawHeldBand (juce::Graphics& g, juce::Rectangle<float> plot, const FrequencyAxis& axis, float lowHz, float highHz,
                    bool notch);
+
+/** What the cursor readout shows: the crosshair, the level markers and the readout box. */
+struct CursorReadout
+{
+    juce::Rectangle<float> plot;
+    FrequencyAxis axis;
+    int fftSize = 0, numBins = 0;
+    double sampleRate = 0.0;
+    bool splitSpectrum = false;
+    const std::vector<float>* primarySpectrum = nullptr; // newest computed, dB per bin
+    const std::vector<float>* secondarySpectrum = nullptr;
+    bool primaryVisible = true, secondaryVisible = true;
+    juce::Colour midColour, sideColour;
+    bool showTooltip = true;
+    juce::Point<float> position; // component units
+    float frequency = 0.0f, levelDb = 0.0f;
+};
+
+/** Geometry of the readout box: its rectangle and the width of its text column. */
+struct ReadoutBox
+{
+    juce::Rectangle<float> bounds;
+    int textWidth = 0;
+    int lineHeight = 0; // the font height rounded up
+};
+ReadoutBox readoutBoxFor (const CursorReadout& readout, int widestText, int fontHeight) noexcept;
+
+void drawCursorReadout (juce::Graphics& g, const CursorReadout& readout);
+
+/** Marks the key under hz in the piano strip and hz itself; nothing outside the displayed range. */
+void drawPianoKeyHighlight (juce::Graphics& g, juce::Rectangle<float> strip, const FrequencyAxis& axis, float hz,
+                            juce::Colour colour);

@@ -200,3 +200,126 @@ namespace
         }
     }
 }
+
+namespace
+{
+    struct BoxCase
+    {
+        const char* name;
+        juce::Rectangle<float> plot;
+        juce::Point<float> cursor;
+        int widest;
+        juce::Rectangle<float> expected;
+        int textWidth;
+    };
+
+    class ReadoutBoxTest : public ::testing::TestWithParam<BoxCase> {};
+
+    TEST_P (ReadoutBoxTest, StaysInsideThePlotBesideTheCursor)
+    {
+        const auto& c = GetParam();
+        CursorReadout readout;
+        readout.plot = c.plot;
+        readout.position = c.cursor;
+        const auto box = readoutBoxFor (readout, c.widest, 17);
+        EXPECT_EQ (box.bounds, c.expected) << c.name;
+        EXPECT_EQ (box.textWidth, c.textWidth) << c.name;
+    }
+
+    // Font height 17: the box is 3 x 17 + 26 = 77 high and at least 146 wide.
+    INSTANTIATE_TEST_SUITE_P (
+        Cases, ReadoutBoxTest,
+        ::testing::Values (BoxCase { "right of and above the cursor", { 40, 24, 738, 450 }, { 300, 300 }, 80, { 312, 215, 146, 77 }, 126 },
+                           BoxCase { "flips left near the right edge", { 40, 24, 738, 450 }, { 700, 300 }, 80, { 542, 215, 146, 77 }, 126 },
+                           BoxCase { "stays inside near the top", { 40, 24, 738, 450 }, { 300, 30 }, 80, { 312, 24, 146, 77 }, 126 },
+                           BoxCase { "wide text widens the box", { 40, 24, 738, 450 }, { 300, 300 }, 150, { 312, 215, 170, 77 }, 150 },
+                           BoxCase { "left and top win in a small plot", { 40, 24, 100, 50 }, { 60, 40 }, 80, { 40, 24, 146, 77 }, 126 }));
+
+    TEST (CursorReadoutDrawing, DrawsNothingButTheCrosshairWithoutTheTooltip)
+    {
+        const juce::Rectangle<float> plot (40, 24, 738, 450);
+        const std::vector<float> spectrum (4097, -20.0f);
+        CursorReadout readout;
+        readout.plot = plot;
+        readout.axis.minDb = -90.0f;
+        readout.axis.maxDb = 3.0f;
+        readout.fftSize = 8192;
+        readout.numBins = 4097;
+        readout.sampleRate = 48000.0;
+        readout.primarySpectrum = &spectrum;
+        readout.secondarySpectrum = &spectrum;
+        readout.midColour = juce::Colours::lime;
+        readout.sideColour = juce::Colours::yellow;
+        readout.position = { 300.4f, 200.7f };
+        readout.frequency = 440.0f;
+        readout.levelDb = -40.0f;
+
+        for (const auto tooltip : { false, true })
+        {
+            readout.showTooltip = tooltip;
+            juce::Image image (juce::Image::ARGB, 800, 500, true);
+            image.clear (image.getBounds(), juce::Colours::black);
+            {
+                juce::Graphics g (image);
+                drawCursorReadout (g, readout);
+            }
+
+            EXPECT_NE (image.getPixelAt (300, 400), juce::Colours::black);
+            EXPECT_NE (image.getPixelAt (600, 200), juce::Colours::black);
+            EXPECT_EQ (image.getPixelAt (301, 400), juce::Colours::black);
+            EXPECT_EQ (image.getPixelAt (600, 201), juce::Colours::black);
+
+            // The level marker of -20 dB and the box.
+            const auto markerY = juce::roundToInt (24.0f + (1.0f - 70.0f / 93.0f) * 450.0f);
+            EXPECT_EQ (image.getPixelAt (303, markerY) != juce::Colours::black, tooltip);
+            EXPECT_EQ (image.getPixelAt (400, 150) != juce::Colours::black, tooltip);
+        }
+    }
+
+    TEST (PianoKeyHighlight, MarksTheKeyUnderTheFrequency)
+    {
+        FrequencyAxis axis;
+        axis.minFrequency = 20.0f;
+        axis.maxFrequency = 20000.0f;
+        axis.octaves = std::log2 (1000.0f);
+        const juce::Rectangle<float> strip (40, 458, 738, 16);
+        const auto xOf = [&] (float hz) { return strip.getX() + axis.frequencyToPosition (hz, strip.getWidth()); };
+
+        struct Row
+        {
+            float hz;
+            bool black;
+        };
+        for (const auto& r : { Row { 440.0f, false }, Row { 466.16f, true } })
+        {
+            juce::Image image (juce::Image::ARGB, 800, 500, true);
+            image.clear (image.getBounds(), juce::Colours::black);
+            {
+                juce::Graphics g (image);
+                drawPianoKeyHighlight (g, strip, axis, r.hz, juce::Colours::white);
+            }
+
+            const auto x = juce::roundToInt (xOf (r.hz));
+            EXPECT_EQ (image.getPixelAt (x, 459), juce::Colours::white) << r.hz;
+            EXPECT_EQ (image.getPixelAt (x, 473), juce::Colours::white) << r.hz;
+            EXPECT_EQ (image.getPixelAt (x, 457), juce::Colours::black) << r.hz;
+            // The key's fill at alpha 0.55: full height for a white key, 0.62 of it for a black one.
+            const auto fillX = x + 1;
+            EXPECT_NEAR (image.getPixelAt (fillX, 460).getRed(), 140, 3) << r.hz;
+            EXPECT_EQ (image.getPixelAt (fillX, 472).getRed() > 100, ! r.black) << r.hz;
+        }
+
+        for (const auto hz : { 10.0f, 30000.0f, std::numeric_limits<float>::quiet_NaN() })
+        {
+            juce::Image image (juce::Image::ARGB, 800, 500, true);
+            image.clear (image.getBounds(), juce::Colours::black);
+            {
+                juce::Graphics g (image);
+                drawPianoKeyHighlight (g, strip, axis, hz, juce::Colours::white);
+                drawPianoKeyHighlight (g, {}, axis, 440.0f, juce::Colours::white);
+            }
+            for (int x = 0; x < 800; x += 3)
+                ASSERT_EQ (image.getPixelAt (x, 466), juce::Colours::black) << hz;
+        }
+    }
+}
