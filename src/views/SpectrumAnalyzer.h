@@ -9,6 +9,7 @@
 #include "ISpectrumDisplaySettings.h"
 #include "PeakHoldStore.h"
 #include "ReferenceLine.h"
+#include "SpectrumCurveShape.h"
 #include "SpectrumEngine.h"
 #include "core/IAudioDataSink.h"
 #include "core/IGhostDataSink.h"
@@ -155,6 +156,28 @@ public:
     void rebuildLivePeakPaths (float width, float height);
     void rebuildGhostPeakPaths (float width, float height);
     void resized() override;
+    /** The piano strip below the plot while it is shown, else empty. */
+    juce::Rectangle<float> getPianoStripArea() const noexcept;
+
+    // Mouse: band strip, plot readout, audition, clear and level zoom.
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    /** Ends a held band and tells the owner; nothing when no band is held. */
+    void releaseBandFilter();
+
+    // Cursor readout and audition overlay.
+    void setCursor (float x, float y);
+    /** The plot joined with the piano strip while it is shown, rounded. */
+    juce::Rectangle<int> getCursorRepaintArea() const;
+    void startAudition (juce::Point<float> position);
+    void updateAudition (juce::Point<float> position);
+    void stopAudition();
+    void updateAuditionLabel();
+    void rebuildAuditionPath (float width, float height);
 
     // State the drawing, the tests and the owner read.
     int getFftSize() const noexcept { return fftSize; }
@@ -186,6 +209,22 @@ public:
     const ReferenceLine& getReferenceLineSlot (int slot) const noexcept;
     CurveDrawOrder& getCurveDrawOrder() noexcept { return curveDrawOrder; }
     const SpectrumEngine& getEngine() const noexcept { return engine; }
+    bool isCursorActive() const noexcept { return cursorActive; }
+    float getCursorFrequency() const noexcept { return cursorFrequency; }
+    float getCursorDb() const noexcept { return cursorDb; }
+    int getActiveBand() const noexcept { return activeBand; }
+    int getHoveredBand() const noexcept { return hoveredBand; }
+    bool isBandLatched() const noexcept { return bandLatched; }
+    bool isBandNotch() const noexcept { return bandNotch; }
+    bool isAuditionActive() const noexcept { return auditionActive; }
+    float getAuditionFrequency() const noexcept { return auditionFrequency; }
+    float getAuditionQ() const noexcept { return auditionQ; }
+    const juce::String& getAuditionLabel() const noexcept { return auditionLabel; }
+    int getAuditionLabelWidth() const noexcept { return auditionLabelWidth; }
+    const juce::Path& getAuditionPath() const noexcept { return auditionPath; }
+    const juce::Image& getBackgroundImage() const noexcept { return backgroundImage; }
+    const juce::Image& getCurveImage() const noexcept { return curveImage; }
+    bool isCurveImageFullResolution() const noexcept { return curveImageFullResolution; }
 
     static constexpr int fifoSize = 131072;
     static constexpr int minFftOrder = 8, maxFftOrder = 16;
@@ -199,6 +238,13 @@ protected:
 
 private:
     void redraw();
+    void renderCurveImage();
+    void drawCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
+    void drawGradientFill (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float b);
+    const juce::Image& getGradientStrip (juce::Colour colour, float b, int height);
+    void drawPeakStrokes (juce::Graphics& g);
+    void drawAuditionOverlay (juce::Graphics& g);
+    void holdBand (int band);
     void resetLiveCurves();
     void updateSubsonicLevel();
     void analyseLive (int numNewSamples, bool& computed);
@@ -232,14 +278,14 @@ private:
         float brightnessKey = -1.0f;
     };
     GradientStrip gradientStrips[2];
+    int lastGradientStrip = 1; // a new colour replaces the strip not used last
 
     juce::Rectangle<float> plotArea;
     FrequencyAxis axis;
     float requestedMinFrequency = 20.0f;
     float requestedMaxFrequency = 20000.0f;
     bool followNyquist = true;
-    std::vector<juce::Point<float>> pathPoints;
-    std::vector<char> keepFlags;
+    SpectrumCurveShape::Scratch curveScratch; // points and keep flags of the curve-path builder
     std::vector<float> binPositions; // x of every bin, relative to the plot's left edge
     juce::Colour midColour, sideColour, refMidColour, refSideColour;
     bool primaryVisible = true, secondaryVisible = true;
