@@ -1,6 +1,6 @@
 #include "OscilloscopeMath.h"
 
-#include "CurveOrderText.h"
+#include "CurveDrawOrder.h"
 
 #include <cmath>
 
@@ -58,7 +58,7 @@ namespace OscilloscopeMath
 
     std::vector<int> parseTraceOrder (const juce::String& stored)
     {
-        auto kinds = keepCurveKinds (parseCurveOrderText (stored), 2);
+        auto kinds = CurveDrawOrder::parseStoredKinds (stored, 2);
         if (kinds.size() != 3)
             return { 0, 1, 2 };
         return kinds;

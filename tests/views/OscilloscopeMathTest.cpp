@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P (OscilloscopeMath, TraceOrderParsing, ::testing::Values
     TraceOrderCase { "7,-1,2,1,0", { 2, 1, 0 } },    // other kinds dropped
     TraceOrderCase { "a,b,c", { 0, 0, 0 } },         // text without a number gives 0
     TraceOrderCase { "\"2,1\",0", { 0, 1, 0 } },     // quotes are not special
-    TraceOrderCase { ",", { 0, 1, 2 } }));
+    TraceOrderCase { ",", { 0, 1, 2 } },
+    TraceOrderCase { "4294967297,1,2", { 0, 1, 2 } })); // a long number does not wrap into a kind
 
 //==============================================================================
 struct WrapCase
