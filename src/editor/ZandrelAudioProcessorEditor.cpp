@@ -28,9 +28,15 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     registerSink (&waterfall, AudioSinkKind::Input);
     registerGhost (&waterfall);
 
+    addAndMakeVisible (oscilloscope);
+    registerSink (&oscilloscope, AudioSinkKind::Input);
+    registerGhost (&oscilloscope);
+
     // The settings file first; a restored state's Display tree then wins for what it holds.
     AppSettings::loadAnalyzerSettings (spectrum);
     spectrum.onSettingsChanged = [this] { AppSettings::saveAnalyzerSettings (spectrum); };
+    oscilloscope.setTraceColours (spectrum.getMidColour(), spectrum.getSideColour(),
+                                  spectrum.getRefMidColour(), spectrum.getRefSideColour());
 
     applyDisplayState (zandrelProcessor.displayState.createCopy());
     setCurrentPresetName (zandrelProcessor.displayState.getProperty (presetNameId).toString());
@@ -41,11 +47,13 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     setResizable (true, true);
     setSize (1100, 700);
 
+    startTimer (200);
     zandrelProcessor.addChangeListener (this);
 }
 
 ZandrelAudioProcessorEditor::~ZandrelAudioProcessorEditor()
 {
+    stopTimer();
     zandrelProcessor.removeChangeListener (this);
     zandrelProcessor.monitorReference.store (false);
     zandrelProcessor.updateChecker.setCallback (nullptr);
@@ -94,6 +102,11 @@ void ZandrelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaste
         setCurrentPresetName (tree.getProperty (presetNameId).toString());
 }
 
+void ZandrelAudioProcessorEditor::timerCallback()
+{
+    oscilloscope.setTempoBpm (zandrelProcessor.hostBpm.load());
+}
+
 void ZandrelAudioProcessorEditor::applyDisplayState (const juce::ValueTree& tree)
 {
     const juce::ScopedValueSetter<bool> suppress (storesSuppressed, true);
@@ -118,5 +131,6 @@ void ZandrelAudioProcessorEditor::resized()
 {
     auto area = getLocalBounds();
     spectrum.setBounds (area.removeFromTop (area.getHeight() / 2));
-    waterfall.setBounds (area);
+    waterfall.setBounds (area.removeFromLeft (area.getWidth() / 2));
+    oscilloscope.setBounds (area);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/OscilloscopeView.h"
 #include "views/SpectrumAnalyzer.h"
 #include "views/WaterfallView.h"
 
@@ -16,7 +17,8 @@ class IGhostDataSink;
     tree in step with the live view state, and takes part in the state-restore protocol.
 */
 class ZandrelAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                    private juce::ChangeListener
+                                    private juce::ChangeListener,
+                                    private juce::Timer
 {
 public:
     explicit ZandrelAudioProcessorEditor (ZandrelAudioProcessor&);
@@ -29,6 +31,7 @@ public:
     void resized() override;
 
     const juce::String& getCurrentPresetName() const noexcept { return currentPresetName; }
+    OscilloscopeView& getOscilloscope() noexcept { return oscilloscope; }
     int getSyncedGeneration() const noexcept { return syncedGeneration; }
 
     /** Captures the views into a Display tree; empty until views exist. */
@@ -38,6 +41,7 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override;
     void applyDisplayState (const juce::ValueTree& tree);
     void setCurrentPresetName (const juce::String& name);
 
@@ -47,6 +51,7 @@ private:
     ZandrelAudioProcessor& zandrelProcessor;
     SpectrumAnalyzer spectrum;
     WaterfallView waterfall;
+    OscilloscopeView oscilloscope;
     juce::Array<IAudioDataSink*> registeredSinks;
     juce::Array<IGhostDataSink*> registeredGhosts;
 
