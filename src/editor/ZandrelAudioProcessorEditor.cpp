@@ -35,6 +35,10 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     // The settings file first; a restored state's Display tree then wins for what it holds.
     AppSettings::loadAnalyzerSettings (spectrum);
     spectrum.onSettingsChanged = [this] { AppSettings::saveAnalyzerSettings (spectrum); };
+    spectrum.onAuditionFilter = [this] (bool active, float frequency, float q)
+    { zandrelProcessor.setFilterStageA (active, frequency, q); };
+    spectrum.onBandFilter = [this] (bool active, float centre, float q, bool notch)
+    { zandrelProcessor.setFilterStageB (active, centre, q, notch); };
     oscilloscope.setTraceColours (spectrum.getMidColour(), spectrum.getSideColour(),
                                   spectrum.getRefMidColour(), spectrum.getRefSideColour());
 

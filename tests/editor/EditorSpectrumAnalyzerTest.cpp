@@ -51,3 +51,40 @@ TEST (EditorSpectrumAnalyzer, ShowsTheAnalyserAsInputAndReferenceSinkWithItsStor
     EXPECT_EQ (view->getWarmUpSamples(), 4096 - 512) << "the live block reached the analyser";
     EXPECT_EQ (view->getSampleRate(), 48000.0);
 }
+
+TEST (EditorSpectrumAnalyzer, AuditionAndBandGesturesDriveTheProcessorsFilterStages)
+{
+    ZandrelAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    auto* view = findAnalyzer (*editor);
+    ASSERT_NE (view, nullptr);
+    view->stopTimer();
+
+    const auto plot = view->getPlotArea();
+    ASSERT_FALSE (plot.isEmpty());
+    const auto& audition = processor.dsp.getFilterStageA();
+    const auto& band = processor.dsp.getFilterStageB();
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    const auto event = [&] (juce::Point<float> p, juce::ModifierKeys mods)
+    { return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                               view, view, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false); };
+
+    const auto centre = plot.getCentre();
+    view->mouseDown (event (centre, right));
+    EXPECT_TRUE (audition.isEnabled());
+    EXPECT_FLOAT_EQ (audition.getFrequency(), view->getAuditionFrequency());
+    EXPECT_FLOAT_EQ (audition.getQ(), 5.25f);
+    view->mouseUp (event (centre, right));
+    EXPECT_FALSE (audition.isEnabled());
+
+    // "Air", 12 to 20 kHz, rejected with the right button.
+    const auto airX = plot.getX() + view->getAxis().frequencyToPosition (15000.0f, plot.getWidth());
+    view->mouseDown (event ({ airX, 10.0f }, right));
+    EXPECT_TRUE (band.isEnabled());
+    EXPECT_FLOAT_EQ (band.getFrequency(), 16000.0f);
+    EXPECT_FLOAT_EQ (band.getQ(), 2.0f);
+    EXPECT_TRUE (band.isNotch());
+    view->mouseUp (event ({ airX, 10.0f }, right));
+    EXPECT_FALSE (band.isEnabled());
+}
