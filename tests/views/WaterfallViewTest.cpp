@@ -225,16 +225,46 @@ TEST_P (WaterfallColourStops, GradientPassesThroughEveryStop)
 
 INSTANTIATE_TEST_SUITE_P (WaterfallView, WaterfallColourStops,
                           ::testing::Values (StopCase { 0, 0.0f, 0, 0, 0 }, StopCase { 0, 0.15f, 0, 0, 160 },
-                                             StopCase { 0, 0.55f, 0, 200, 40 }, StopCase { 0, 0.9f, 235, 40, 0 },
+                                             StopCase { 0, 0.35f, 0, 190, 200 }, StopCase { 0, 0.55f, 0, 200, 40 },
+                                             StopCase { 0, 0.75f, 235, 220, 0 }, StopCase { 0, 0.9f, 235, 40, 0 },
                                              StopCase { 0, 1.0f, 255, 255, 255 }, StopCase { 1, 0.0f, 0, 0, 4 },
-                                             StopCase { 1, 0.6f, 159, 42, 99 }, StopCase { 1, 0.96f, 250, 187, 74 },
+                                             StopCase { 1, 0.2f, 40, 11, 84 }, StopCase { 1, 0.4f, 101, 21, 110 },
+                                             StopCase { 1, 0.6f, 159, 42, 99 }, StopCase { 1, 0.75f, 212, 72, 66 },
+                                             StopCase { 1, 0.88f, 245, 130, 32 }, StopCase { 1, 0.96f, 250, 187, 74 },
                                              StopCase { 1, 1.0f, 252, 255, 164 }, StopCase { 2, 0.0f, 68, 1, 84 },
-                                             StopCase { 2, 0.5f, 33, 145, 140 }, StopCase { 2, 1.0f, 253, 231, 37 },
+                                             StopCase { 2, 0.25f, 59, 82, 139 }, StopCase { 2, 0.5f, 33, 145, 140 },
+                                             StopCase { 2, 0.75f, 94, 201, 98 }, StopCase { 2, 1.0f, 253, 231, 37 },
                                              StopCase { 3, 0.0f, 0, 0, 0 }, StopCase { 3, 0.5f, 128, 128, 128 },
                                              StopCase { 3, 1.0f, 255, 255, 255 },
                                              StopCase { 1, 0.1f, 20, 6, 44 },       // between FIRE's first stops
                                              StopCase { 3, -1.0f, 0, 0, 0 },        // clamped
                                              StopCase { 3, 7.0f, 255, 255, 255 }));
+
+struct TableCase
+{
+    int scheme, index;
+    int r, g, b;
+};
+
+class WaterfallColourTable : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P (WaterfallColourTable, EntryIIsTheGradientAtIOver255)
+{
+    const auto c = GetParam();
+    WaterfallFixture fx (200, 100);
+    fx.view.setColourScheme (c.scheme);
+    EXPECT_EQ (fx.view.getTableColour (c.index), rgb (c.r, c.g, c.b).withAlpha ((juce::uint8) 255));
+}
+
+INSTANTIATE_TEST_SUITE_P (WaterfallView, WaterfallColourTable,
+                          ::testing::Values (TableCase { 1, 0, 0, 0, 4 },
+                                             TableCase { 1, 51, 40, 11, 84 },   // 51 / 255 is FIRE's 0.2 stop
+                                             TableCase { 1, 255, 252, 255, 164 },
+                                             TableCase { 3, 0, 0, 0, 0 },
+                                             TableCase { 3, 64, 64, 64, 64 },
+                                             TableCase { 3, 255, 255, 255, 255 },
+                                             TableCase { 0, 255, 255, 255, 255 },
+                                             TableCase { 2, 0, 68, 1, 84 }));
 
 TEST (WaterfallView, SchemeChangeRecoloursTheHistoryWithoutErasingIt)
 {
@@ -631,6 +661,37 @@ TEST (WaterfallView, DrawsTheToneAtItsColumnInTheNewestRows)
         EXPECT_EQ (image.getPixelAt (40 + far, 24), fx.view.getTableColour (0));
     }
 }
+
+struct EdgeRateCase
+{
+    double rate;
+    double toneHz;
+    int samples; // enough for the warm-up and a few rows
+};
+
+class WaterfallEdgeRate : public ::testing::TestWithParam<EdgeRateCase> {};
+
+TEST_P (WaterfallEdgeRate, DrawsAToneAtTheEdgesOfTheRateGate)
+{
+    const auto c = GetParam();
+    for (bool sharp : { false, true })
+    {
+        WaterfallFixture fx (1100, 600, c.rate);
+        ASSERT_EQ (fx.view.getSampleRate(), c.rate);
+        fx.view.setReassignmentEnabled (sharp);
+        fx.feed (c.toneHz, 0.5, c.samples, 400);
+
+        const auto& pane = fx.view.getLivePane();
+        ASSERT_GT (WaterfallFixture::rowsWithData (pane), 0) << sharp;
+        EXPECT_GT (WaterfallFixture::newestIndex (pane, fx.columnOf ((float) c.toneHz)), 200) << sharp;
+        EXPECT_EQ (WaterfallFixture::newestIndex (pane, fx.columnOf ((float) c.toneHz * 2.5f)), 0) << sharp;
+    }
+}
+
+// At 1000 Hz a hop is 8 samples (four rows a tick at most); at 768000 Hz it is capped at 4096.
+INSTANTIATE_TEST_SUITE_P (WaterfallView, WaterfallEdgeRate,
+                          ::testing::Values (EdgeRateCase { 1000.0, 110.0, 4096 + 800 },
+                                             EdgeRateCase { 768000.0, 20000.0, 4096 * 4 }));
 
 TEST (WaterfallView, NonFiniteInputLeavesNoStuckColumnsOrRows)
 {
