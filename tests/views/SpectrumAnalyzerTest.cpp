@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
     float binHz (const SpectrumAnalyzer& view) { return (float) view.getSampleRate() / (float) view.getFftSize(); }
@@ -741,5 +744,57 @@ TEST (SpectrumAnalyzer, TicksAllocateNothingOncePrepared)
             f.tick();
         }
         EXPECT_EQ (scope.allocations(), 0u) << row.reference << " " << row.smoothing << " " << row.interpolation;
+    }
+}
+
+//==============================================================================
+TEST (SpectrumAnalyzerStress, AudioThreadPushesWhileTheMessageThreadAnalysesAndResizes)
+{
+    SpectrumAnalyzerFixture f;
+    f.view.setGhostVisible (true);
+    f.view.setInfinitePeakHold (true);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> pushed { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 256);
+        for (int i = 0; i < 256; ++i)
+        {
+            block.setSample (0, i, std::sin ((float) i * 0.3f) * 0.5f);
+            block.setSample (1, i, std::cos ((float) i * 0.11f) * 0.25f);
+        }
+        while (! stop.load())
+        {
+            f.view.pushSamples (block);
+            f.view.pushGhostSamples (block);
+            if (pushed.fetch_add (1) % 64 == 0)
+                f.view.setSampleRate (pushed.load() % 128 == 0 ? 44100.0 : 48000.0);
+            std::this_thread::yield();
+        }
+    });
+
+    const int orders[] = { 11, 8, 12, 10, 13 };
+    for (int i = 0; i < 150; ++i)
+    {
+        f.tick();
+        if (i % 15 == 0)
+            f.view.setFftOrder (orders[(i / 15) % 5]);
+        if (i % 20 == 0)
+            f.view.setChannelMode (i / 20);
+    }
+
+    stop.store (true);
+    audio.join();
+    EXPECT_GT (pushed.load(), 0);
+
+    const auto bins = (size_t) f.view.getNumBins();
+    const auto& ghost = f.view.getGhost();
+    for (const auto* v : { &f.view.getPrimarySpectrum(), &f.view.getSecondaryDisplay(), &ghost.primarySpectrum,
+                           &ghost.secondaryDisplay, &f.view.getPeakHold().livePrimary })
+    {
+        ASSERT_EQ (v->size(), bins);
+        for (auto x : *v)
+            ASSERT_TRUE (std::isfinite (x));
     }
 }
