@@ -77,14 +77,18 @@ void OscilloscopeView::rebuildGridImage()
     physicalScale = physicalScaleOf (*this);
     subPixelOffset = subPixelOffsetOf (*this);
 
+    // Opaque, with the background baked in: the software renderer copies an opaque image about
+    // forty times faster than it blends a transparent one, and this one covers the whole view.
     const auto size = PixelAlignedCachedImage::physicalImageSize (getWidth(), getHeight(), physicalScale, subPixelOffset);
-    gridImage = juce::Image (juce::Image::ARGB, size.x, size.y, true);
+    gridImage = juce::Image (juce::Image::RGB, size.x, size.y, false);
+
+    juce::Graphics g (gridImage);
+    g.fillAll (backgroundColour);
 
     const auto px = plotBounds.getX(), py = plotBounds.getY(), pw = plotBounds.getWidth(), ph = plotBounds.getHeight();
     if (pw <= 0.0f || ph <= 0.0f)
         return;
 
-    juce::Graphics g (gridImage);
     g.addTransform (physicalTransform (physicalScale, subPixelOffset));
 
     if (! splitView)
