@@ -14,6 +14,44 @@ namespace
                 return p;
         return end;
     }
+
+    // The parser recurses once per element that holds children, without a limit, and an entity
+    // that names itself makes it recurse forever: either overflows the stack. An element holds
+    // children only when its start tag ends in a '>' not preceded by '/', so the number of
+    // such '>' bounds the depth. Our own files need a handful.
+    constexpr int maxOpenedElements = 256;
+
+    bool opensTooManyElements (const char* text, const char* end)
+    {
+        int opened = 0;
+        for (auto* p = text; p < end; ++p)
+            if (*p == '>' && (p == text || p[-1] != '/') && ++opened > maxOpenedElements)
+                return true;
+        return false;
+    }
+
+    // Entities are only defined by a document type with an internal subset ('[') or an external
+    // one (a quoted SYSTEM or PUBLIC name, which a file's reader would even open).
+    bool declaresEntities (const char* text, const char* end)
+    {
+        static constexpr char doctype[] = "<!DOCTYPE";
+        constexpr size_t doctypeLength = sizeof (doctype) - 1;
+
+        for (auto* p = text; p + doctypeLength <= end; ++p)
+        {
+            if (std::memcmp (p, doctype, doctypeLength) != 0)
+                continue;
+
+            int depth = 1; // the parser's own rule for where the declaration ends
+            for (auto* q = p + doctypeLength; q < end && depth > 0; ++q)
+            {
+                if (*q == '[' || *q == '"' || *q == '\'')
+                    return true;
+                depth += (*q == '<') ? 1 : (*q == '>') ? -1 : 0;
+            }
+        }
+        return false;
+    }
 }
 
 bool UntrustedXml::isSafeText (const void* text, size_t numBytes)
@@ -29,6 +67,9 @@ bool UntrustedXml::isSafeText (const void* text, size_t numBytes)
         return false;
 
     const auto* end = chars + numBytes;
+    if (opensTooManyElements (chars, end) || declaresEntities (chars, end))
+        return false;
+
     for (auto* p = findRootStart (chars, end); p + 1 < end; ++p)
         if (p[0] == '<' && p[1] == '?')
             return false;

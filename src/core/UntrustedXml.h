@@ -6,13 +6,18 @@
 
 /**
     Reading XML of outside origin (saved states, preset files, the settings file) with JUCE's
-    parser, which trusts its input in two ways: it reads past the end of a cut-off UTF-8 sequence,
-    and it loops forever on a processing instruction followed by text inside an element. Text
-    with either hazard is refused before the parser sees it. Any thread.
+    parser, which trusts its input: it reads past the end of a cut-off UTF-8 sequence, loops
+    forever on a processing instruction followed by text inside an element, and overflows the
+    stack on deep nesting or a self-referring entity. Text with any of these hazards is refused
+    before the parser sees it. Any thread.
 */
 namespace UntrustedXml
 {
-    /** True when JUCE's parser can be given this text: valid UTF-8, and no "<?" after the root tag opens. */
+    /**
+        True when JUCE's parser can be given this text: valid UTF-8, no "<?" after the root tag
+        opens, no document type that defines entities, and too few tags that can hold children to
+        nest deeply.
+    */
     bool isSafeText (const void* text, size_t numBytes);
 
     /** Parses safe text; null when the text is unsafe or not XML. */

@@ -13,6 +13,24 @@ namespace
         bool safe;
     };
 
+    std::string nested (int depth)
+    {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
+        return text;
+    }
+
+    std::string emptySiblings (int count)
+    {
+        std::string text = "<r>";
+        for (int i = 0; i < count; ++i)
+            text += "<b v=\"1\"/>";
+        return text + "</r>";
+    }
+
     void PrintTo (const TextCase& c, std::ostream* os) { *os << c.name; }
 
     class UntrustedXmlText : public ::testing::TestWithParam<TextCase>
@@ -42,7 +60,15 @@ INSTANTIATE_TEST_SUITE_P (Cases, UntrustedXmlText, ::testing::Values (
     TextCase { "instruction inside", "<a><b/><?xml v=\"1\"?></a>", false },
     TextCase { "cut-off two-byte sequence", "<a v=\"\xc3", false },
     TextCase { "cut-off four-byte sequence", "<a v=\"\xf0\x9f\x98", false },
-    TextCase { "invalid byte", "<a v=\"\xff\"/>", false }),
+    TextCase { "invalid byte", "<a v=\"\xff\"/>", false },
+    TextCase { "nested a little", nested (50), true },
+    TextCase { "many empty siblings", emptySiblings (5000), true },
+    TextCase { "nested deep enough to overflow the stack", nested (100000), false },
+    TextCase { "entity that names itself", "<!DOCTYPE a [<!ENTITY e \"x&e;\">]><a v=\"&e;\"/>", false },
+    TextCase { "internal subset", "<!DOCTYPE a []><a/>", false },
+    TextCase { "external document type", "<!DOCTYPE a SYSTEM \"/etc/passwd\"><a/>", false },
+    TextCase { "document type after one in a comment",
+               "<!-- <!DOCTYPE a> --><!DOCTYPE a [<!ENTITY e \"&e;\">]><a v=\"&e;\"/>", false }),
     [] (const auto& row)
     {
         return juce::String (row.param.name).replaceCharacter (' ', '_').retainCharacters ("abcdefghijklmnopqrstuvwxyz_-").replaceCharacter ('-', '_').toStdString();

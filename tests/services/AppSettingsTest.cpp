@@ -146,9 +146,11 @@ TEST (AppSettings, UnreadableFileIsKeptAsBackupBeforeTheFirstChange)
 
 TEST (AppSettings, FileThatJuceWouldMisreadIsMovedToTheBackupUnread)
 {
-    // Cut-off UTF-8 makes JUCE's reader overrun; an instruction inside an element makes it hang.
+    // Cut-off UTF-8 makes JUCE's reader overrun; an instruction inside an element makes it hang;
+    // an entity that names itself overflows its stack.
     const std::string hazards[] = { "<PROPERTIES><VALUE name=\"uiTheme\" val=\"\xe2\x82",
-                                    "<PROPERTIES><?x?>z<VALUE name=\"uiTheme\" val=\"1\"/></PROPERTIES>" };
+                                    "<PROPERTIES><?x?>z<VALUE name=\"uiTheme\" val=\"1\"/></PROPERTIES>",
+                                    "<!DOCTYPE P [<!ENTITY e \"x&e;\">]><PROPERTIES><VALUE name=\"uiTheme\" val=\"&e;\"/></PROPERTIES>" };
     for (const auto& bytes : hazards)
     {
         AppSettings::getSettingsFolder().createDirectory();
