@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -72,6 +75,9 @@ namespace
     const Reader scopeCursorReader { "getScopeDbCursor", [] { return AppSettings::getScopeDbCursor() ? 1.0 : 0.0; } };
     const Reader bandHintsReader { "getBandHints", [] { return AppSettings::getBandHints() ? 1.0 : 0.0; } };
     const Reader editorWidthReader { "getEditorSize().width", [] { return (double) AppSettings::getEditorSize().width; } };
+    const Reader editorHeightReader { "getEditorSize().height", [] { return (double) AppSettings::getEditorSize().height; } };
+    const Reader lufsVisibleReader { "getLufsVisible", [] { return AppSettings::getLufsVisible() ? 1.0 : 0.0; } };
+    const Reader lufsResetReader { "getLufsResetOnPlay", [] { return AppSettings::getLufsResetOnPlay() ? 1.0 : 0.0; } };
 }
 
 //==============================================================================
@@ -161,6 +167,12 @@ INSTANTIATE_TEST_SUITE_P (Clamps, AppSettingsStoredValue, ::testing::Values (
     StoredValueCase { "lufsTarget", "-23", &lufsTargetReader, -23 },
     // The editor clamps these; the accessor hands over what is stored.
     StoredValueCase { "editorWidth", "3000", &editorWidthReader, 3000 }));
+
+// Keys that only a writer outside this file stores: the accessor reads the key of that name.
+INSTANTIATE_TEST_SUITE_P (WrittenElsewhere, AppSettingsStoredValue, ::testing::Values (
+    StoredValueCase { "editorHeight", "900", &editorHeightReader, 900 },
+    StoredValueCase { "lufsVisible", "1", &lufsVisibleReader, 1 },
+    StoredValueCase { "lufsResetOnPlay", "1", &lufsResetReader, 1 }));
 
 INSTANTIATE_TEST_SUITE_P (NonNumericAndNonFinite, AppSettingsStoredValue, ::testing::Values (
     StoredValueCase { "uiScale", "abc", &uiScaleReader, 0.75 },
@@ -259,6 +271,36 @@ TEST_F (AppSettingsKeys, KeyRemapsUpperCaseLettersAndKeepBuiltInsForAbsentKeys)
     for (const auto& r : rows)
         EXPECT_EQ (codes[r.command], r.expected) << "command " << r.command;
     EXPECT_EQ (codes[1], 1001);
+}
+
+TEST_F (AppSettingsKeys, SaveKeyRemapsIsOneAccessStress)
+{
+    // Another thread never sees a file holding some of one save's codes and some of another's.
+    std::atomic<bool> done { false };
+    std::thread writer ([&done]
+    {
+        for (int round = 1; round <= 150; ++round)
+        {
+            int codes[AppSettings::numKeyCommands];
+            std::fill (std::begin (codes), std::end (codes), round);
+            AppSettings::saveKeyRemaps (codes);
+        }
+        done.store (true);
+    });
+
+    int mixedReads = 0;
+    while (! done.load())
+    {
+        auto settings = AppSettings::open();
+        const auto first = settings->getIntValue (AppSettings::Keys::keyRemap (0), 0);
+        for (int n = 1; n < AppSettings::numKeyCommands; ++n)
+            if (settings->getIntValue (AppSettings::Keys::keyRemap (n), 0) != first)
+                ++mixedReads;
+    }
+    writer.join();
+
+    EXPECT_EQ (mixedReads, 0);
+    EXPECT_EQ (storedText ("keyRemap_18"), "150");
 }
 
 TEST_F (AppSettingsKeys, SaveKeyRemapsWritesAllNineteenAndLoadsThemBack)
@@ -438,10 +480,13 @@ TEST_F (AppSettingsKeys, ServiceKeysRoundTrip)
 {
     AppSettings::setAnalyticsClientId ("0123456789abcdef0123456789abcdef");
     EXPECT_EQ (AppSettings::getAnalyticsClientId(), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ (storedText ("analyticsClientId"), "0123456789abcdef0123456789abcdef");
 
     AppSettings::setUpdateCheckResult ("2026-12-21", "1.4.0");
     EXPECT_EQ (AppSettings::getLastUpdateCheckDate(), "2026-12-21");
     EXPECT_EQ (AppSettings::getLatestKnownVersion(), "1.4.0");
+    EXPECT_EQ (storedText ("lastUpdateCheckDate"), "2026-12-21");
+    EXPECT_EQ (storedText ("latestKnownVersion"), "1.4.0");
 
     AppSettings::setUiTheme (1);
     EXPECT_EQ (storedText ("uiTheme"), "1");

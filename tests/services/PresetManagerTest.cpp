@@ -155,7 +155,10 @@ struct SaveNameCase
     const char* fileName; // in the preset folder when accepted
 };
 
-void PrintTo (const SaveNameCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+void PrintTo (const SaveNameCase& c, std::ostream* os) { *os << '"' << juce::String (c.typed).substring (0, 40) << '"'; }
+
+// The file system refuses it, so the write fails.
+const std::string tooLongForAFileName (300, 'n');
 
 class PresetSaveName : public PresetManagerTest, public ::testing::WithParamInterface<SaveNameCase>
 {
@@ -166,8 +169,10 @@ TEST_P (PresetSaveName, TrimsAndRefusesNamesThatLeaveTheFolder)
     const auto& c = GetParam();
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const bool tmpTargetExisted = juce::File ("/tmp/x.xml").exists();
+    host.setPlain (ParamIds::gain, -1.0f);
 
     EXPECT_EQ (manager.savePreset (c.typed), c.accepted) << "\"" << c.typed << "\"";
+    EXPECT_EQ (manager.isDirty(), ! c.accepted);
 
     if (c.accepted)
     {
@@ -199,7 +204,10 @@ INSTANTIATE_TEST_SUITE_P (Names, PresetSaveName, ::testing::Values (
     SaveNameCase { "a\\b", false, nullptr },
     SaveNameCase { "..", false, nullptr },
     SaveNameCase { ".", false, nullptr },
-    SaveNameCase { " .hidden", false, nullptr }));
+    SaveNameCase { ".hidden", false, nullptr },
+    SaveNameCase { " .hidden", false, nullptr },
+    SaveNameCase { "...", false, nullptr },
+    SaveNameCase { tooLongForAFileName.c_str(), false, nullptr }));
 
 //==============================================================================
 TEST_F (PresetManagerTest, SavingAnExistingNameOverwritesIt)
@@ -244,6 +252,17 @@ TEST_F (PresetManagerTest, FileHoldsPresetRootWithParametersThenDisplay)
     EXPECT_TRUE (display->hasTagName ("Display"));
     EXPECT_EQ (display->getNumAttributes(), DisplayIds::viewProperties().size());
     EXPECT_EQ (display->getStringAttribute ("viewMode"), "2");
+
+    // The long attribute list of Display is wrapped onto further lines.
+    const auto lines = juce::StringArray::fromTokens (text, "\n", {});
+    int displayLine = -1;
+    for (int i = 0; i < lines.size() && displayLine < 0; ++i)
+        if (lines[i].startsWith ("  <Display "))
+            displayLine = i;
+    ASSERT_GE (displayLine, 0) << text;
+    EXPECT_FALSE (lines[displayLine].contains ("refSource")) << text;
+    EXPECT_TRUE (lines[displayLine + 1].startsWith ("           ")) << text;
+    EXPECT_FALSE (text.contains ("\n\n")) << "every line ends in CR LF";
 }
 
 TEST_F (PresetManagerTest, SaveAndLoadRestoreParametersAndViews)
@@ -349,6 +368,7 @@ TEST_F (PresetManagerTest, DirtyAndCleanTransitions)
     EXPECT_FALSE (manager.isDirty());
 
     host.setPlain (ParamIds::gain, -2.0f);
+    EXPECT_TRUE (manager.isDirty());
     manager.resetToInit();
     EXPECT_FALSE (manager.isDirty());
 }
@@ -404,6 +424,21 @@ TEST_F (PresetManagerTest, DeletingTheCurrentPresetReturnsToInitWithPendingParam
 
     manager.setCurrentPresetName ("Init");
     EXPECT_FALSE (manager.isDirty());
+}
+
+TEST_F (PresetManagerTest, DeletingTheCurrentPresetTakesTheLiveViewsAsClean)
+{
+    ASSERT_TRUE (manager.savePreset ("Gone"));
+    views.live.setProperty (DisplayIds::viewMode, 2, nullptr);
+    ASSERT_TRUE (manager.isDirty());
+
+    EXPECT_TRUE (manager.deletePreset ({ "Gone", presetFile ("Gone.xml") }));
+    EXPECT_EQ (manager.getCurrentPresetName(), "Init");
+    EXPECT_FALSE (manager.isDirty());
+    EXPECT_EQ (static_cast<int> (views.live[DisplayIds::viewMode]), 2); // the views are not reset
+
+    views.live.setProperty (DisplayIds::viewMode, 1, nullptr);
+    EXPECT_TRUE (manager.isDirty());
 }
 
 TEST_F (PresetManagerTest, DeletingAnotherPresetKeepsTheCurrentOne)
@@ -474,7 +509,7 @@ TEST_F (PresetManagerTest, ResetToInitResetsEveryParameterAndTheViews)
 struct BadFileCase
 {
     const char* name;
-    const char* content; // null: the binary blob below
+    const char* content; // null: generated below (binary bytes, or deep nesting)
     bool expectedResult;
     bool applied;        // the Display part (or the defaults) was applied and the name taken
     const char* checkId; // a parameter with a known outcome, or null
@@ -496,6 +531,14 @@ TEST_P (PresetBadFile, LoadsSafely)
     {
         ASSERT_TRUE (file.replaceWithText (c.content));
     }
+    else if (std::strcmp (c.name, "deep nesting") == 0)
+    {
+        juce::MemoryOutputStream out;
+        out << "<Preset><Parameters><PARAM id=\"gain\" value=\"-2\"/></Parameters><Display>";
+        for (int i = 0; i < 100000; ++i)
+            out << "<a>";
+        ASSERT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
+    }
     else
     {
         const unsigned char bytes[] = { 0x00, 0xff, 0x3c, 0x50, 0x72, 0xfe, 0x01, 0x80, 0x3e, 0x00, 0xc3 };
@@ -504,6 +547,10 @@ TEST_P (PresetBadFile, LoadsSafely)
 
     EXPECT_EQ (manager.loadPreset ({ "Bad", file }), c.expectedResult);
     EXPECT_EQ (manager.getCurrentPresetName(), c.applied ? "Bad" : "Init");
+    if (! c.applied)
+    {
+        EXPECT_TRUE (manager.isDirty()) << "a refused file changes nothing: the gain change still counts";
+    }
     EXPECT_EQ (views.applyCount, c.applied ? 1 : 0);
     EXPECT_TRUE (allParametersFiniteAndInRange());
     if (c.checkId != nullptr)
@@ -554,6 +601,11 @@ INSTANTIATE_TEST_SUITE_P (Files, PresetBadFile, ::testing::Values (
                   true, true, ParamIds::gain, -2.0f },
     BadFileCase { "empty root", "<Preset/>", false, true, nullptr, 0 },
     BadFileCase { "instruction inside", "<Preset><?x?>z<Parameters><PARAM id=\"gain\" value=\"-2\"/></Parameters></Preset>",
+                  false, false, nullptr, 0 },
+    BadFileCase { "deep nesting", nullptr, false, false, nullptr, 0 },
+    BadFileCase { "entity that names itself",
+                  "<!DOCTYPE Preset [<!ENTITY e \"x&e;\">]><Preset><Parameters><PARAM id=\"gain\" value=\"-2\"/>"
+                  "</Parameters><Display refFilePath=\"&e;\"/></Preset>",
                   false, false, nullptr, 0 },
     BadFileCase { "repeated attribute", "<Preset><Parameters><PARAM id=\"gain\" value=\"-2\" value=\"20\"/></Parameters></Preset>",
                   true, true, ParamIds::gain, -2.0f },
