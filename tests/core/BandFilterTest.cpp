@@ -60,16 +60,19 @@ namespace
 }
 
 //==============================================================================
-struct ClampCase
+namespace
 {
-    float frequency;
-    float q;
-    double rate;
-    float designedFrequency;
-    float designedQ;
-};
+    struct ClampCase
+    {
+        float frequency;
+        float q;
+        double rate;
+        float designedFrequency;
+        float designedQ;
+    };
 
-class BandFilterClamp : public ::testing::TestWithParam<ClampCase> {};
+    class BandFilterClamp : public ::testing::TestWithParam<ClampCase> {};
+}
 
 TEST_P (BandFilterClamp, DesignsWithinTheUsableRange)
 {
@@ -101,15 +104,18 @@ TEST (BandFilter, NonPositiveRateDesignsAt44100)
 }
 
 //==============================================================================
-struct ThresholdCase
+namespace
 {
-    const char* name;
-    float frequencyStep;
-    float qStep;
-    bool recomputes;
-};
+    struct ThresholdCase
+    {
+        const char* name;
+        float frequencyStep;
+        float qStep;
+        bool recomputes;
+    };
 
-class BandFilterThreshold : public ::testing::TestWithParam<ThresholdCase> {};
+    class BandFilterThreshold : public ::testing::TestWithParam<ThresholdCase> {};
+}
 
 TEST_P (BandFilterThreshold, RecomputesOnlyForMovesAboveOneHundredth)
 {
@@ -158,15 +164,18 @@ TEST (BandFilter, SwitchingBetweenBandPassAndNotchRecomputes)
 }
 
 //==============================================================================
-struct ResponseCase
+namespace
 {
-    bool notch;
-    double frequency;
-    float expectedDb;
-    float toleranceDb;
-};
+    struct ResponseCase
+    {
+        bool notch;
+        double frequency;
+        float expectedDb;
+        float toleranceDb;
+    };
 
-class BandFilterResponse : public ::testing::TestWithParam<ResponseCase> {};
+    class BandFilterResponse : public ::testing::TestWithParam<ResponseCase> {};
+}
 
 TEST_P (BandFilterResponse, MeasuredGainAtCentreAndOneOctaveOff)
 {

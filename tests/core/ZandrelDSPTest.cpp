@@ -467,16 +467,19 @@ TEST (ZandrelDSP, PrepareBuildsTheStrategyOfTheLastMode)
 }
 
 //==============================================================================
-struct BadInputCase
+namespace
 {
-    const char* name;
-    float value;
-    bool wholeBlock;  // every sample, else a few scattered ones
-    int blockSize;
-    int channels;
-};
+    struct BadInputCase
+    {
+        const char* name;
+        float value;
+        bool wholeBlock;  // every sample, else a few scattered ones
+        int blockSize;
+        int channels;
+    };
 
-class EngineBadInput : public ::testing::TestWithParam<BadInputCase> {};
+    class EngineBadInput : public ::testing::TestWithParam<BadInputCase> {};
+}
 
 TEST_P (EngineBadInput, RecoversWithFiniteReadingsInLaterBlocks)
 {

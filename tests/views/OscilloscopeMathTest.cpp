@@ -137,14 +137,17 @@ TEST (OscilloscopeMath, OffsetLabel)
 }
 
 //==============================================================================
-struct BrightnessCase
+namespace
 {
-    float factor, brightness;
-    int expectedAlpha;
-    float expectedValue; // HSB brightness of the result
-};
+    struct BrightnessCase
+    {
+        float factor, brightness;
+        int expectedAlpha;
+        float expectedValue; // HSB brightness of the result
+    };
 
-class TraceBrightness : public ::testing::TestWithParam<BrightnessCase> {};
+    class TraceBrightness : public ::testing::TestWithParam<BrightnessCase> {};
+}
 
 TEST_P (TraceBrightness, FadesBelowOneAndBrightensAbove)
 {

@@ -301,13 +301,16 @@ INSTANTIATE_TEST_SUITE_P (SpectrumEngine, EngineTilt,
                                              TiltCase { 3.0f, 0.0, 0.0f },       // bin 0 never tilts
                                              TiltCase { 0.0005f, 2000.0, 0.0f })); // below the threshold
 
-struct RangeCase
+namespace
 {
-    int mode;
-    float factor;
-};
+    struct RangeCase
+    {
+        int mode;
+        float factor;
+    };
 
-class EngineSmoothingRanges : public ::testing::TestWithParam<RangeCase> {};
+    class EngineSmoothingRanges : public ::testing::TestWithParam<RangeCase> {};
+}
 
 TEST_P (EngineSmoothingRanges, AverageOverTheFractionOfAnOctave)
 {
