@@ -373,6 +373,31 @@ TEST_F (PresetManagerTest, DirtyAndCleanTransitions)
     EXPECT_FALSE (manager.isDirty());
 }
 
+TEST_F (PresetManagerTest, EveryParameterIsListenedTo)
+{
+    for (auto* p : host.getParameters())
+    {
+        manager.setCurrentPresetName ("Clean");
+        ASSERT_FALSE (manager.isDirty());
+
+        p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.0f : 1.0f);
+        EXPECT_TRUE (manager.isDirty()) << dynamic_cast<juce::RangedAudioParameter*> (p)->paramID;
+    }
+}
+
+TEST (PresetManagerLifetime, ParameterChangesAfterTheManagerIsGoneReachNoListener)
+{
+    ParameterHost host;
+    {
+        PresetManager manager (host.parameters);
+        host.setPlain (ParamIds::gain, -1.0f);
+    }
+    // A listener left behind would be called on freed memory here.
+    for (auto* p : host.getParameters())
+        p->setValueNotifyingHost (0.25f);
+    EXPECT_FLOAT_EQ (host.parameters.getParameter (ParamIds::gain)->getValue(), 0.25f);
+}
+
 TEST_F (PresetManagerTest, WithoutCaptureOnlyParametersCount)
 {
     manager.captureDisplayState = nullptr;
