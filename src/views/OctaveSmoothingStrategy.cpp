@@ -10,6 +10,7 @@ void OctaveSmoothingStrategy::prepare (int numBins, double sampleRate, int fftSi
 
     ranges.resize ((size_t) numBins);
     ranges[0] = { 0, 0 };
+    inverseCounts.assign ((size_t) numBins, 1.0f);
     if (numBins < 2)
         return;
 
@@ -20,6 +21,7 @@ void OctaveSmoothingStrategy::prepare (int numBins, double sampleRate, int fftSi
         const auto first = std::max (1, (int) (f / factor / binHz));
         const auto last = std::min (numBins - 1, (int) (factor * f / binHz));
         ranges[(size_t) i] = { std::min (first, last), last };
+        inverseCounts[(size_t) i] = 1.0f / (float) (last - std::min (first, last) + 1);
     }
 }
 
@@ -35,10 +37,22 @@ void OctaveSmoothingStrategy::apply (std::vector<float>& values, const std::vect
         prefix[i + 1] = prefix[i] + values[i];
 
     scratch[0] = values[0];
-    for (size_t i = 1; i < ranges.size(); ++i)
+    if (inverseCounts.size() == ranges.size())
     {
-        const auto r = ranges[i];
-        scratch[i] = (prefix[(size_t) r.last + 1] - prefix[(size_t) r.first]) / (float) (r.last - r.first + 1);
+        // The ranges this strategy prepared: a multiply by the stored reciprocal, not a division.
+        for (size_t i = 1; i < ranges.size(); ++i)
+        {
+            const auto r = ranges[i];
+            scratch[i] = (prefix[(size_t) r.last + 1] - prefix[(size_t) r.first]) * inverseCounts[i];
+        }
+    }
+    else
+    {
+        for (size_t i = 1; i < ranges.size(); ++i)
+        {
+            const auto r = ranges[i];
+            scratch[i] = (prefix[(size_t) r.last + 1] - prefix[(size_t) r.first]) / (float) (r.last - r.first + 1);
+        }
     }
 
     if (&values != &scratch)

@@ -17,4 +17,5 @@ public:
 
 private:
     float factor;
+    std::vector<float> inverseCounts; // 1 / width of each prepared range
 };

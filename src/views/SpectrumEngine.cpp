@@ -190,7 +190,7 @@ void SpectrumEngine::fillWork (const std::vector<float>& left, const std::vector
     }
 }
 
-void SpectrumEngine::toDecibels (const float* power, std::vector<float>& out) const noexcept
+void SpectrumEngine::toDecibels (float* power, std::vector<float>& out) const noexcept
 {
     // 20 log10 (scale |X|) = 10 log10 (scale^2 |X|^2): no square root, no hypot.
     const auto scale = magnitudeScale / (float) fftSize;
@@ -200,18 +200,24 @@ void SpectrumEngine::toDecibels (const float* power, std::vector<float>& out) co
     const auto lowest = std::max (std::pow (10.0f, floorDb * 0.1f), std::numeric_limits<float>::min());
     const auto belowLowest = lowest * 0.5f; // reads 3 dB under the floor, so it becomes the floor
     const auto highest = std::numeric_limits<float>::max();
-    const auto decayWeight = decay;
     const auto floor = floorDb;
-    auto* o = out.data();
 
-    // Straight-line code so that the loop vectorises: every value is computed and the choices
-    // are selects or blends, never branches.
+    // Two straight-line passes (levels in place, then the decay) so that both vectorise: every
+    // value is computed and the choices are selects or blends, never branches.
     for (int k = 0; k < numBins; ++k)
     {
         const auto q = powerScale * power[k];
         // Non-finite input must not leave infinite or NaN levels behind in the decay state.
         const auto usable = (q >= lowest) & (q <= highest);
-        const auto level = std::max (decibelsPerNeper * logOfNormal (usable ? q : belowLowest), floor);
+        power[k] = std::max (decibelsPerNeper * logOfNormal (usable ? q : belowLowest), floor);
+    }
+
+    const auto decayWeight = decay;
+    auto* o = out.data();
+
+    for (int k = 0; k < numBins; ++k)
+    {
+        const auto level = power[k];
         const auto p = o[k];
         const auto previous = std::abs (p) <= highest ? p : level;
         const auto smoothed = (1.0f - decayWeight) * level + decayWeight * previous;

@@ -56,7 +56,8 @@ public:
 
 private:
     void fillWork (const std::vector<float>& left, const std::vector<float>& right, int start);
-    void toDecibels (const float* power, std::vector<float>& out) const noexcept;
+    /** Turns the powers into levels (in place) and folds them into out with the decay. */
+    void toDecibels (float* power, std::vector<float>& out) const noexcept;
 
     int order = 13;
     int fftSize = 8192;

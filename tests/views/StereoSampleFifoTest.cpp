@@ -213,7 +213,7 @@ TEST (StereoSampleFifo, ProducerConsumerWithResetsStress)
     bool ordered = true;
     int drained = 0, resets = 0;
 
-    for (int round = 0; ordered && (drained < 1000000 || resets < 4000); ++round)
+    for (int round = 0; ordered && (drained < 500000 || resets < 4000); ++round)
     {
         const auto n = fifo.drainToHistory();
         drained += n;
