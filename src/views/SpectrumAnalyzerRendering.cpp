@@ -52,6 +52,17 @@ void SpectrumAnalyzer::updateLayout()
     style.splitSpectrum = splitSpectrum;
     renderBackgroundImage (backgroundImage, w, h, SpectrumGeometry::imageScale (physicalScale, w, h), subPixelOffset, style);
 
+    // Flattened onto the background colour once, so that every paint copies it instead of blending it.
+    if (backgroundImage.isValid() && backgroundImage.getFormat() != juce::Image::RGB)
+    {
+        juce::Image opaque (juce::Image::RGB, backgroundImage.getWidth(), backgroundImage.getHeight(), false,
+                            juce::SoftwareImageType());
+        juce::Graphics og (opaque);
+        og.fillAll (backgroundColour);
+        og.drawImageAt (backgroundImage, 0, 0);
+        backgroundImage = opaque;
+    }
+
     rebuildBinPositions();
 }
 
@@ -142,7 +153,6 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
 
     // Overlays such as the audition label may reach past the edges.
     g.reduceClipRegion (getLocalBounds());
-    g.fillAll (backgroundColour);
 
     const auto scaleMoved = updatePhysicalScale (*this, physicalScale);
     const auto offsetMoved = updateSubPixelOffset (*this, subPixelOffset);
@@ -151,6 +161,10 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
         updateLayout();
         curveImageDirty = true;
     }
+
+    // The opaque background covers everything unless it is missing or drawn at a fractional offset.
+    if (backgroundImage.isNull() || ! subPixelOffset.isOrigin())
+        g.fillAll (backgroundColour);
 
     const auto cachedScale = SpectrumGeometry::imageScale (physicalScale, w, h);
     if (backgroundImage.isValid())
@@ -163,6 +177,10 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
 
     if (curveImage.isValid())
     {
+        // Only the plot holds curves; the rest of the image stays transparent.
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (plotArea.getSmallestIntegerContainer());
+
         if (curveImageFullResolution)
             drawCachedImage (g, curveImage, cachedScale, subPixelOffset);
         else
