@@ -1,5 +1,6 @@
 // Spectrum engine frame cost against a bare FFTW real-to-complex transform of the same size,
 // and one waterfall tick. Run: ZandrelBench --benchmark_filter='Spectrum|Fftw|Reassign|Waterfall'
+#include "BenchViews.h"
 #include "views/ReassignmentEngine.h"
 #include "views/SpectrumEngine.h"
 #include "views/WaterfallView.h"
@@ -105,12 +106,7 @@ static void BM_WaterfallTick (benchmark::State& state)
     const auto sharp = state.range (1) != 0;
 
     WaterfallView view;
-    view.stopTimer();
-    view.setVisible (true);
-    view.setTransform (juce::AffineTransform::scale (scale));
-    view.setSize (1100, 600);
-    view.setSampleRate (48000.0);
-    view.timerCallback();
+    prepareBenchView (view, scale);
     view.setReassignmentEnabled (sharp);
 
     juce::AudioBuffer<float> block (2, 400); // one hop at 120 rows per second

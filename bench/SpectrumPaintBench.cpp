@@ -2,6 +2,7 @@
 // reference and peak curves and a fill, beside filling the same image once as the reference.
 // The target is an RGB image, as the window's backing store is.
 // Run: ZandrelBench --benchmark_filter='SpectrumPaint|ImageFill'
+#include "BenchViews.h"
 #include "views/SpectrumAnalyzer.h"
 
 #include <benchmark/benchmark.h>
@@ -36,12 +37,7 @@ namespace
             : target (juce::Image::RGB, juce::roundToInt (1100 * scale), juce::roundToInt (600 * scale), true),
               scaleFactor (scale)
         {
-            view.stopTimer();
-            view.setVisible (true);
-            view.setTransform (juce::AffineTransform::scale (scale));
-            view.setSize (1100, 600);
-            view.setSampleRate (48000.0);
-            view.timerCallback();
+            prepareBenchView (view, scale);
             view.setFillMode (fillMode);
             view.setGhostVisible (true);
             view.setInfinitePeakHold (true);
