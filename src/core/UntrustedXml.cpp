@@ -15,18 +15,59 @@ namespace
         return end;
     }
 
-    // The parser recurses once per element that holds children, without a limit, and an entity
-    // that names itself makes it recurse forever: either overflows the stack. An element holds
-    // children only when its start tag ends in a '>' not preceded by '/', so the number of
-    // such '>' bounds the depth. Our own files need a handful.
-    constexpr int maxOpenedElements = 256;
+    // The parser recurses once per level of nesting, without a limit: deep enough nesting
+    // overflows the stack. Our own files nest a handful of levels.
+    constexpr int maxDepth = 256;
 
-    bool opensTooManyElements (const char* text, const char* end)
+    const char* skipPast (const char* p, const char* end, const char* terminator)
     {
-        int opened = 0;
+        const auto length = std::strlen (terminator);
+        for (; p + length <= end; ++p)
+            if (std::memcmp (p, terminator, length) == 0)
+                return p + length;
+        return end;
+    }
+
+    bool nestsTooDeeply (const char* text, const char* end)
+    {
+        int depth = 0;
         for (auto* p = text; p < end; ++p)
-            if (*p == '>' && (p == text || p[-1] != '/') && ++opened > maxOpenedElements)
-                return true;
+        {
+            if (*p != '<' || p + 1 >= end)
+                continue;
+
+            if (p[1] == '/')
+            {
+                depth = juce::jmax (0, depth - 1);
+            }
+            else if (std::strncmp (p, "<!--", 4) == 0)
+            {
+                p = skipPast (p + 4, end, "-->") - 1;
+            }
+            else if (std::strncmp (p, "<![CDATA[", 9) == 0)
+            {
+                p = skipPast (p + 9, end, "]]>") - 1;
+            }
+            else if (p[1] != '?' && p[1] != '!')
+            {
+                // A start tag: find its end outside quoted attribute values.
+                char quote = 0;
+                auto* q = p + 1;
+                for (; q < end; ++q)
+                {
+                    if (quote != 0)
+                        quote = (*q == quote) ? 0 : quote;
+                    else if (*q == '"' || *q == '\'')
+                        quote = *q;
+                    else if (*q == '>')
+                        break;
+                }
+                if (q >= end || q[-1] != '/')
+                    if (++depth > maxDepth)
+                        return true;
+                p = q;
+            }
+        }
         return false;
     }
 
@@ -67,7 +108,7 @@ bool UntrustedXml::isSafeText (const void* text, size_t numBytes)
         return false;
 
     const auto* end = chars + numBytes;
-    if (opensTooManyElements (chars, end) || declaresEntities (chars, end))
+    if (nestsTooDeeply (chars, end) || declaresEntities (chars, end))
         return false;
 
     for (auto* p = findRootStart (chars, end); p + 1 < end; ++p)

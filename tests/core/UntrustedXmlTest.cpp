@@ -23,6 +23,14 @@ namespace
         return text;
     }
 
+    std::string siblingsWithChildren (int count)
+    {
+        std::string text = "<r>";
+        for (int i = 0; i < count; ++i)
+            text += "<b v=\"x>y\"><c/>text > more</b>";
+        return text + "</r>";
+    }
+
     std::string emptySiblings (int count)
     {
         std::string text = "<r>";
@@ -63,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P (Cases, UntrustedXmlText, ::testing::Values (
     TextCase { "invalid byte", "<a v=\"\xff\"/>", false },
     TextCase { "nested a little", nested (50), true },
     TextCase { "many empty siblings", emptySiblings (5000), true },
+    TextCase { "many siblings holding children", siblingsWithChildren (5000), true },
+    TextCase { "nested to the limit", nested (256), true },
+    TextCase { "nested one past the limit", nested (257), false },
     TextCase { "nested deep enough to overflow the stack", nested (100000), false },
     TextCase { "entity that names itself", "<!DOCTYPE a [<!ENTITY e \"x&e;\">]><a v=\"&e;\"/>", false },
     TextCase { "internal subset", "<!DOCTYPE a []><a/>", false },
