@@ -64,8 +64,12 @@ wait_for "the application's JACK ports" 120 sh -c 'jack_lsp | grep -q "^Zandrel:
 wait_for "the application's window" 40 sh -c 'xdotool search --name "^Zandrel" | grep -q .'
 
 echo "== tone through the application"
+# A second screenshot while the tone plays, so that the views show it.
+( sleep 2; import -window root "$out/standalone-tone.png" ) &
+shot_pid=$!
 "$tone" --target Zandrel --seconds 3 --freq 1000 --level-db -12 | tee "$out/tone.txt"
 tone_rc=${PIPESTATUS[0]}
+wait "$shot_pid"
 [ "$tone_rc" -eq 0 ] || fail "the output does not carry the input tone at its level"
 
 echo "== screenshot"
