@@ -1,5 +1,6 @@
 #include "views/OscilloscopeView.h"
 #include "services/AppSettings.h"
+#include "support/AllocationCounter.h"
 #include "support/ScopedPalette.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -644,6 +646,74 @@ TEST (OscilloscopeView, TraceImageIsAtPhysicalResolution)
     EXPECT_EQ (f.view.getGridImage().getWidth(), 800);
 }
 
+TEST (OscilloscopeView, SpectralColouringLeavesTheReferenceGrey)
+{
+    ScopeFixture f (8000.0, 400, 300);
+    f.view.setTimeDivision (0); // 1000 samples
+    f.view.setVerticalScale (1.0f);
+    f.view.setChannelMode (3);
+    f.view.setGhostVisible (true);
+    f.view.setGhostSourceAvailable (true);
+    f.view.setSpectralColouring (true);
+
+    juce::AudioBuffer<float> live (2, 1000), reference (2, 1000);
+    for (int i = 0; i < 1000; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto s = (float) std::sin (juce::MathConstants<double>::twoPi * 16.0 * i / 8000.0);
+            live.setSample (ch, i, 0.3f * s);
+            reference.setSample (ch, i, s);
+        }
+    f.view.pushSamples (live);
+    f.view.pushGhostSamples (reference);
+    f.view.timerCallback();
+    f.paint();
+
+    const auto& image = f.view.getTraceImage();
+    const auto peakColumn = (int) (125.0f / 1000.0f * (float) image.getWidth()); // the reference's first crest
+    const auto top = image.getPixelAt (peakColumn, 1);
+    EXPECT_GT (top.getAlpha(), 60);
+    EXPECT_LT (top.getSaturation(), 0.2f);
+
+    // The live crest (amplitude 0.3) is spectrally coloured.
+    const auto crestY = image.getHeight() / 2 - (int) (0.3f * (float) image.getHeight() * 0.5f);
+    const auto crest = UiTest::mostOpaquePixel (image, { peakColumn, crestY - 3, 1, 6 });
+    EXPECT_GT (crest.getAlpha(), 200);
+    EXPECT_GT (crest.getSaturation(), 0.6f);
+}
+
+TEST (OscilloscopeView, OffsetLabelAndLevelCursorAreDrawn)
+{
+    ScopeFixture f (8000.0, 400, 300);
+    f.pushSine (16.0, 0.5f, 500);
+    const auto plain = f.paint();
+
+    const auto differs = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (differsFrom (a.getPixelAt (x, y), b.getPixelAt (x, y), 30))
+                    return true;
+        return false;
+    };
+
+    const juce::Rectangle<int> labelBox { 46, 28, 120, 14 };
+    f.view.setTimeOffset (0.5);
+    const auto withOffset = f.paint();
+    EXPECT_TRUE (differs (plain, withOffset, labelBox));
+    f.view.setTimeOffset (1.0); // a whole division: no label
+    EXPECT_FALSE (differs (plain, f.paint(), labelBox));
+
+    f.view.mouseMove (UiTest::mouseEvent (f.view, 200.0f, 200.0f));
+    const auto withCursor = f.paint();
+    EXPECT_TRUE (differs (plain, withCursor, { 300, 200, 20, 1 }));   // the line across the plot
+    EXPECT_TRUE (differs (plain, withCursor, { 212, 140, 60, 50 }));  // the readout box, above right
+    EXPECT_FALSE (differs (plain, withCursor, { 100, 230, 60, 30 })); // nothing below the line
+
+    f.view.setDbCursorEnabled (false);
+    EXPECT_FALSE (differs (plain, f.paint(), { 300, 200, 20, 1 }));
+}
+
 //==============================================================================
 struct BadInputCase
 {
@@ -716,3 +786,82 @@ INSTANTIATE_TEST_SUITE_P (OscilloscopeView, OscilloscopeBadInput, ::testing::Val
     BadInputCase { "zero-sized bounds", [] (ScopeFixture& f) { f.view.setSize (0, 0); } },
     BadInputCase { "offset NaN", [] (ScopeFixture& f) { f.view.setTimeOffset (std::nan ("")); f.view.setTimeOffset (1.0e300); } }),
     [] (const auto& row) { return testName (row.param.name); });
+
+//==============================================================================
+TEST (OscilloscopeView, AudioThreadCallsAllocateNothing)
+{
+    ScopeFixture f;
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    juce::AudioBuffer<float> mono (1, 512);
+    mono.clear();
+
+    AllocationCounter::Scope scope;
+    for (int i = 0; i < 64; ++i)
+    {
+        f.view.pushSamples (block);
+        f.view.pushGhostSamples (i % 2 == 0 ? block : mono);
+        f.view.setTransportState (i * 0.01, true, 1.0, 0.0);
+        f.view.setSampleRate (48000.0);
+    }
+    EXPECT_EQ (scope.allocations(), 0u);
+}
+
+TEST (OscilloscopeStress, AudioThreadPushesWhileTheMessageThreadCapturesAndChangesSettings)
+{
+    ScopeFixture f (8000.0, 400, 300);
+    f.view.setGhostVisible (true);
+    f.view.setGhostSourceAvailable (true);
+    f.view.setSpectralColouring (true);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> pushed { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 128);
+        for (int i = 0; i < 128; ++i)
+        {
+            block.setSample (0, i, std::sin ((float) i * 0.3f) * 0.5f);
+            block.setSample (1, i, std::cos ((float) i * 0.11f) * 0.25f);
+        }
+        double ppq = 0.0;
+        while (! stop.load())
+        {
+            const auto n = pushed.fetch_add (1);
+            ppq = n % 97 == 0 ? ppq * 0.5 : ppq + 0.0064;       // now and then a jump back
+            f.view.setTransportState (ppq, (n / 400) % 3 != 2, n % 5 == 0 ? 0.5 : 0.0, 0.25);
+            f.view.pushSamples (block);
+            f.view.pushGhostSamples (block);
+            if (n % 64 == 0)
+                f.view.setSampleRate (n % 128 == 0 ? 8000.0 : 16000.0);
+            std::this_thread::yield();
+        }
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        f.view.timerCallback();
+        if (i % 10 == 0)
+            f.paint();
+        if (i % 25 == 0)
+            f.view.setTimeDivision (i / 25);
+        if (i % 15 == 0)
+            f.view.setTimeOffset (i * 0.37);
+        if (i % 40 == 0)
+            f.view.setChannelMode (i / 40);
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+
+    stop.store (true);
+    audio.join();
+    EXPECT_GT (pushed.load(), 0);
+
+    for (const auto* v : { &f.view.getPrimaryTrace(), &f.view.getSecondaryTrace(), &f.view.getGhostPrimaryTrace(), &f.view.getPrimaryHue() })
+    {
+        ASSERT_EQ ((int) v->size(), f.view.getDisplayLength());
+        for (auto x : *v)
+            ASSERT_TRUE (std::isfinite (x));
+    }
+    EXPECT_LE (f.view.getWritePosition(), f.view.getDisplayLength());
+    EXPECT_LE (f.view.getValidExtent(), f.view.getDisplayLength());
+}
