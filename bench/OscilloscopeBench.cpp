@@ -1,6 +1,7 @@
 // One oscilloscope tick at 1100 x 600 and the longest division (8 bars, 768000 samples at 48 kHz):
 // capture of 16 ms of audio locked to a playing transport, then a paint. The reference is a paint
-// that does only the unavoidable part: fill the view and blit one full-size image at the same scale.
+// that blends one transparent full-size image over a fill, as painting the two cached images
+// straight onto the view would cost with the software renderer.
 // Run: ZandrelBench --benchmark_filter='Oscilloscope|ViewBlit'
 #include "views/OscilloscopeView.h"
 
@@ -102,7 +103,7 @@ static void BM_OscilloscopeFullRedraw (benchmark::State& state)
 }
 BENCHMARK (BM_OscilloscopeFullRedraw)->Arg (1)->Arg (2)->ArgName ("scale")->Unit (benchmark::kMicrosecond);
 
-// Reference: fill the view and blit one image of its physical size.
+// Reference: fill the view and blend one transparent image of its physical size onto it.
 static void BM_ViewBlitReference (benchmark::State& state)
 {
     const auto scale = (float) state.range (0);

@@ -201,7 +201,10 @@ void OscilloscopeView::clearDisplay()
     hueProgress = writePosition = validExtent = loopStartPosition = loopLengthSamples = samplesSinceClear = 0;
 
     if (traceImage.isValid())
+    {
         traceImage.clear (traceImage.getBounds());
+        plotImageStale = true;
+    }
 
     repaint();
 }
@@ -342,6 +345,7 @@ void OscilloscopeView::captureSynchronised()
     else if (channelMode == 2 && traceImage.isValid())
     {
         traceImage.clear (traceImage.getBounds());
+        plotImageStale = true;
         validExtent = 0;
     }
 

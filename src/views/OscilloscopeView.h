@@ -159,6 +159,8 @@ private:
                             float factor, const ColumnSpan& span) const;
     void drawSpectralTrace (juce::Graphics& g, const std::vector<float>& buffer, const std::vector<float>& hues,
                             bool secondHalf, float factor, const ColumnSpan& span) const;
+    void traceColumnsChanged (int c0, int c1);
+    void updatePlotImage();
     void drawWriteMarker (juce::Graphics& g) const;
     void drawScrollbar (juce::Graphics& g) const;
     void drawOffsetLabel (juce::Graphics& g) const;
@@ -197,6 +199,11 @@ private:
     juce::Image traceImage;
     juce::Rectangle<int> traceBounds;
     bool traceDirty = true;
+    // The grid under the plot with the traces blended on, opaque: painting copies it instead of
+    // blending the mostly transparent trace image on every repaint. Only changed columns are re-blended.
+    juce::Image plotImage;
+    juce::Range<int> changedColumns;
+    bool plotImageStale = true;
     juce::Rectangle<float> plotBounds;
     std::atomic<double> transportPpq { 0.0 };
     std::atomic<bool> transportPlaying { false };

@@ -82,6 +82,8 @@ void OscilloscopeView::rebuildGridImage()
     const auto size = PixelAlignedCachedImage::physicalImageSize (getWidth(), getHeight(), physicalScale, subPixelOffset);
     gridImage = juce::Image (juce::Image::RGB, size.x, size.y, false);
 
+    plotImageStale = true;
+
     juce::Graphics g (gridImage);
     g.fillAll (backgroundColour);
 
@@ -223,11 +225,12 @@ void OscilloscopeView::render (juce::Graphics& g)
 
         if (traceImage.isValid() && ! traceBounds.isEmpty())
         {
+            updatePlotImage();
             juce::Graphics::ScopedSaveState saved (g);
             // One trace-image pixel per device pixel.
             g.addTransform (physicalTransform (physicalScale, subPixelOffset).inverted());
             g.reduceClipRegion (traceBounds);
-            g.drawImageAt (traceImage, traceBounds.getX(), traceBounds.getY());
+            g.drawImageAt (plotImage, traceBounds.getX(), traceBounds.getY());
         }
 
         drawWriteMarker (g);
@@ -264,9 +267,39 @@ void OscilloscopeView::rebuildTraceImage()
     else
         traceImage = juce::Image (juce::Image::ARGB, std::max (1, traceBounds.getWidth()), std::max (1, traceBounds.getHeight()), true);
 
+    plotImageStale = true;
     drawTraceColumns (0, validExtent);
     clearOutsideLoop();
     traceDirty = false;
+}
+
+void OscilloscopeView::traceColumnsChanged (int c0, int c1)
+{
+    const juce::Range<int> columns (c0, c1);
+    changedColumns = changedColumns.isEmpty() ? columns : changedColumns.getUnionWith (columns);
+}
+
+void OscilloscopeView::updatePlotImage()
+{
+    const auto iw = traceImage.getWidth(), ih = traceImage.getHeight();
+    if (plotImage.isNull() || plotImage.getWidth() != iw || plotImage.getHeight() != ih)
+    {
+        plotImage = juce::Image (juce::Image::RGB, iw, ih, false);
+        plotImageStale = true;
+    }
+
+    const auto area = plotImageStale ? plotImage.getBounds()
+                                     : juce::Rectangle<int> (changedColumns.getStart(), 0, changedColumns.getLength(), ih);
+    plotImageStale = false;
+    changedColumns = {};
+    if (area.isEmpty())
+        return;
+
+    // Both images are in device pixels: the plot's part of the grid lies at the trace bounds.
+    juce::Graphics g (plotImage);
+    g.reduceClipRegion (area);
+    g.drawImageAt (gridImage, -traceBounds.getX(), -traceBounds.getY());
+    g.drawImageAt (traceImage, 0, 0);
 }
 
 //==============================================================================
@@ -302,6 +335,8 @@ void OscilloscopeView::drawTraceColumns (int startSample, int endSample)
         return;
 
     traceImage.clear ({ span.c0, 0, span.c1 - span.c0, ih });
+    // A stroke's mitred corners reach up to three pixels beyond the range (the stroker's miter limit).
+    traceColumnsChanged (std::max (0, span.c0 - 4), std::min (iw, span.c1 + 4));
     juce::Graphics g (traceImage);
 
     // A greyish tint of the theme's dim text colour.
@@ -421,7 +456,10 @@ void OscilloscopeView::clearTraceColumns (int startSample, int endSample)
     const auto c0 = juce::jlimit (0, iw, (int) ((float) (startSample - span.vs) / span.samplesPerColumn));
     const auto c1 = juce::jlimit (0, iw, (int) ((float) (endSample - span.vs) / span.samplesPerColumn));
     if (c0 < c1)
+    {
         traceImage.clear ({ c0, 0, c1 - c0, span.imageHeight });
+        traceColumnsChanged (c0, c1);
+    }
 }
 
 void OscilloscopeView::clearOutsideLoop()

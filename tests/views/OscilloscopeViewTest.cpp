@@ -567,6 +567,42 @@ TEST (OscilloscopeView, SineTraceCrossesTheExpectedPixels)
     }
 }
 
+struct IncrementalCase
+{
+    bool spectral, synchronised, loop;
+};
+
+class OscilloscopeIncrementalPaint : public ::testing::TestWithParam<IncrementalCase> {};
+
+TEST_P (OscilloscopeIncrementalPaint, MatchesTheSameTracesBlendedAfresh)
+{
+    const auto p = GetParam();
+    ScopeFixture f (8000.0, 400, 300);
+    f.view.setSpectralColouring (p.spectral);
+    f.view.setChannelMode (2);
+    for (int i = 0; i < 30; ++i)
+    {
+        if (p.synchronised)
+            f.view.setTransportState (0.02 * (i + 1), true, p.loop ? 0.5 : 0.0, 0.25);
+        f.pushSine (40.0 + 10.0 * i, 0.6f, 160);
+        f.paint();
+    }
+    const auto incremental = f.paint();
+
+    // A new grid makes the plot be blended in full from the unchanged trace image.
+    f.view.setSampleRate (8000.0);
+    f.view.timerCallback();
+    const auto afresh = f.paint();
+
+    for (int y = 0; y < afresh.getHeight(); ++y)
+        for (int x = 0; x < afresh.getWidth(); ++x)
+            ASSERT_EQ (incremental.getPixelAt (x, y), afresh.getPixelAt (x, y)) << x << ", " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P (OscilloscopeView, OscilloscopeIncrementalPaint, ::testing::Values (
+    IncrementalCase { false, false, false }, IncrementalCase { true, false, false },
+    IncrementalCase { false, true, true }, IncrementalCase { true, true, false }));
+
 TEST (OscilloscopeView, SilenceDrawsAThinCentreLineAndBrightnessZeroNothing)
 {
     ScopeFixture f (8000.0, 400, 300);
