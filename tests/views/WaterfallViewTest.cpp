@@ -443,6 +443,47 @@ TEST (WaterfallView, ThemeChangeErasesTheHistoryAndTakesTheNewColours)
 
     const auto image = fx.render();
     EXPECT_EQ (image.getPixelAt (5, 5), ThemePalette::background);
+
+    // Grid lines over the erased pane: 1500 Hz is a plain line (alpha 92); 1000 Hz is a plain
+    // line with the label's line (alpha 128) over it.
+    const auto xOf = [&fx] (float hz) { return 40 + (int) std::lround (fx.view.getAxis().frequencyToPosition (hz, 1038.0f)); };
+    const auto plain = ThemePalette::background.interpolatedWith (ThemePalette::grid, 92.0f / 255.0f);
+    const auto labelled = plain.interpolatedWith (ThemePalette::grid, 128.0f / 255.0f);
+    for (const auto& [hz, expected] : { std::pair<float, juce::Colour> { 1500.0f, plain }, { 1000.0f, labelled } })
+    {
+        const auto pixel = image.getPixelAt (xOf (hz), 300);
+        EXPECT_NEAR (pixel.getRed(), expected.getRed(), 3) << hz;
+        EXPECT_NEAR (pixel.getGreen(), expected.getGreen(), 3) << hz;
+        EXPECT_NEAR (pixel.getBlue(), expected.getBlue(), 3) << hz;
+    }
+
+    // The label text takes the new theme's colour: some glyph pixel comes close to it.
+    const auto closestTo = [&image, &xOf] (juce::Colour colour)
+    {
+        int closest = INT_MAX;
+        for (int px = xOf (1000.0f) - 18; px < xOf (1000.0f) + 18; ++px)
+        {
+            for (int py = 576; py < 590; ++py)
+            {
+                const auto c = image.getPixelAt (px, py);
+                closest = std::min (closest, std::abs (c.getRed() - colour.getRed()) + std::abs (c.getGreen() - colour.getGreen())
+                                                 + std::abs (c.getBlue() - colour.getBlue()));
+            }
+        }
+        return closest;
+    };
+    EXPECT_LE (closestTo (ThemePalette::textDim), 40);
+}
+
+TEST (WaterfallView, ViewWithoutPlotWidthDrawsOnlyTheBackground)
+{
+    WaterfallFixture fx (40, 300);
+    fx.feed (1000.0, 0.5, 8192);
+    const auto image = fx.render();
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            ASSERT_EQ (image.getPixelAt (x, y), ThemePalette::background) << x << ", " << y;
 }
 
 struct RangeCase
