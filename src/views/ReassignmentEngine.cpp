@@ -31,9 +31,7 @@ void ReassignmentEngine::prepare (int newOrder, double rate, float newFloorDb)
                               * (twoPi / (float) fftSize);
     }
 
-    windowedFrame.assign (n, {});
     spectrum.assign (n, {});
-    derivativeFrame.assign (n, {});
     derivativeSpectrum.assign (n, {});
     monoFrame.assign (n, 0.0f);
     reassignedHz.assign ((size_t) numBins, 0.0f);
@@ -47,14 +45,18 @@ void ReassignmentEngine::analyseFrame (const float* frame, std::vector<float>& h
     if (fft == nullptr || frame == nullptr)
         return;
 
+    // Both frames are real: each is transformed in place by the real-input transform, which
+    // costs half a complex one and leaves bins 0..fftSize/2 as complex values.
+    auto* frameIn = reinterpret_cast<float*> (spectrum.data());
+    auto* derivativeIn = reinterpret_cast<float*> (derivativeSpectrum.data());
     for (size_t i = 0; i < (size_t) fftSize; ++i)
     {
-        windowedFrame[i] = { frame[i] * window[i], 0.0f };
-        derivativeFrame[i] = { frame[i] * derivativeWindow[i], 0.0f };
+        frameIn[i] = frame[i] * window[i];
+        derivativeIn[i] = frame[i] * derivativeWindow[i];
     }
 
-    fft->perform (windowedFrame.data(), spectrum.data(), false);
-    fft->perform (derivativeFrame.data(), derivativeSpectrum.data(), false);
+    fft->performRealOnlyForwardTransform (frameIn, true);
+    fft->performRealOnlyForwardTransform (derivativeIn, true);
 
     const auto binHz = (float) sampleRate / (float) fftSize;
     const auto toHz = (float) sampleRate / twoPi;
@@ -69,7 +71,7 @@ void ReassignmentEngine::analyseFrame (const float* frame, std::vector<float>& h
         if (p > 1.0e-20f)
             f -= (x.real() * d.imag() - d.real() * x.imag()) / p * toHz;
 
-        mag[k] = std::hypot (x.real(), x.imag());
+        mag[k] = std::sqrt (p);
         hz[k] = f;
     }
 }

@@ -39,7 +39,8 @@ private:
     float floorDb = -100.0f;
     std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<float> window, derivativeWindow;
-    std::vector<std::complex<float>> windowedFrame, spectrum, derivativeFrame, derivativeSpectrum;
+    // fftSize each: the windowed frames in, their non-negative bins out (in place)
+    std::vector<std::complex<float>> spectrum, derivativeSpectrum;
     std::vector<float> monoFrame;
     std::vector<float> reassignedHz, magnitude;
     std::vector<float> columnPeaks;
