@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real standalone as a user would: under Xvfb, on a private JACK server with the dummy
-# driver, with a temporary HOME. A JACK client feeds a 1 kHz tone into the application's inputs
-# and checks that the output carries it at the input level; a screenshot is kept; the window is
+# driver, with a temporary HOME. A JACK client feeds a 1250 Hz tone (between grid lines, where the
+# waterfall's one-pixel line stays visible) into the application's inputs and checks that the
+# output carries it at the input level; a screenshot is taken while the tone plays; the window is
 # closed like a user closes it, and the application must quit cleanly and save its state.
 # Usage: run-standalone.sh <app> <tone client> <close tool> <artefact folder>
 set -uo pipefail
@@ -63,20 +64,18 @@ pids+=($app_pid)
 wait_for "the application's JACK ports" 120 sh -c 'jack_lsp | grep -q "^Zandrel:in_1$"'
 wait_for "the application's window" 40 sh -c 'xdotool search --name "^Zandrel" | grep -q .'
 
-echo "== tone through the application"
-# A second screenshot while the tone plays, so that the views show it.
-( sleep 2; import -window root "$out/standalone-tone.png" ) &
-shot_pid=$!
-"$tone" --target Zandrel --seconds 3 --freq 1000 --level-db -12 | tee "$out/tone.txt"
-tone_rc=${PIPESTATUS[0]}
-wait "$shot_pid"
-[ "$tone_rc" -eq 0 ] || fail "the output does not carry the input tone at its level"
-
-echo "== screenshot"
-sleep 1
+echo "== tone through the application, screenshot while it plays"
+"$tone" --target Zandrel --seconds 6 --freq 1250 --level-db -12 >"$out/tone.txt" &
+tone_pid=$!
+sleep 4
 wid=$(xdotool search --name "^Zandrel" | head -1)
 import -window root "$out/standalone.png" || fail "screenshot"
 import -window "$wid" "$out/window.png" || fail "window screenshot"
+tone_rc=0
+wait "$tone_pid" || tone_rc=$?
+cat "$out/tone.txt"
+[ "$tone_rc" -eq 0 ] || fail "the output does not carry the input tone at its level"
+
 geometry=$(identify -format "%w %h" "$out/window.png")
 deviation=$(convert "$out/window.png" -colorspace Gray -format "%[fx:standard_deviation]" info:)
 echo "window $geometry, grey deviation $deviation"
