@@ -207,8 +207,6 @@ void OscilloscopeView::drawLevelLabel (juce::Graphics& g, float level, float y) 
 //==============================================================================
 void OscilloscopeView::render (juce::Graphics& g)
 {
-    g.fillAll (backgroundColour);
-
     if (gridImage.isNull() || updatePhysicalScale (*this, physicalScale) || updateSubPixelOffset (*this, subPixelOffset)
         || isCachedImageLost (gridImage))
     {
@@ -216,7 +214,11 @@ void OscilloscopeView::render (juce::Graphics& g)
         traceDirty = true;
     }
 
-    drawCachedImage (g, gridImage, physicalScale, subPixelOffset);
+    // The opaque grid image covers the whole view with the background; fill only without it.
+    if (gridImage.isNull())
+        g.fillAll (backgroundColour);
+    else
+        drawCachedImage (g, gridImage, physicalScale, subPixelOffset);
 
     if (! primaryTrace.empty())
     {
