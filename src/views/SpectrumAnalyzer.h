@@ -9,6 +9,7 @@
 #include "ISpectrumDisplaySettings.h"
 #include "PeakHoldStore.h"
 #include "ReferenceLine.h"
+#include "SpectrumCurveRaster.h"
 #include "SpectrumCurveShape.h"
 #include "SpectrumEngine.h"
 #include "core/IAudioDataSink.h"
@@ -239,10 +240,10 @@ protected:
 private:
     void redraw();
     void renderCurveImage();
-    void drawCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
-    void drawGradientFill (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float b);
-    const juce::Image& getGradientStrip (juce::Colour colour, float b, int height);
-    void drawPeakStrokes (juce::Graphics& g);
+    void drawCurve (const juce::Path& path, juce::Colour colour);
+    void drawGradientFill (const juce::Path& path, juce::Colour colour, float b);
+    void drawGhostCurves();
+    void drawPeakStrokes();
     void drawAuditionOverlay (juce::Graphics& g);
     void holdBand (int band);
     void resetLiveCurves();
@@ -270,15 +271,9 @@ private:
     juce::Image curveImage;
     bool curveImageDirty = true;
     bool curveImageFullResolution = false;
-
-    struct GradientStrip
-    {
-        juce::Image image;
-        juce::Colour colourKey { 0x00000000 };
-        float brightnessKey = -1.0f;
-    };
-    GradientStrip gradientStrips[2];
-    int lastGradientStrip = 1; // a new colour replaces the strip not used last
+    bool curveImageHoldsBackground = false; // drawn over a copy of the background, opaque
+    SpectrumCurveRaster curveRaster; // the curve pass's strokes and fills
+    int curveStrokeWidth = 1;        // device pixels
 
     juce::Rectangle<float> plotArea;
     FrequencyAxis axis;

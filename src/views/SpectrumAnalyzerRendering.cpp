@@ -1,5 +1,6 @@
 // Layout and drawing of the spectrum analyser: the two cached images (background, curves), the
-// curve shapes and the overlays composed at every paint. Message thread only.
+// curve shapes and the overlays composed at every paint. The curves are rasterised by
+// SpectrumCurveRaster straight into the curve image. Message thread only.
 #include "SpectrumAnalyzer.h"
 
 #include "services/AnalyzerSettings.h"
@@ -13,14 +14,7 @@
 #include "views/ViewHelpers.h"
 
 #include <cmath>
-
-namespace
-{
-    bool sameBrightness (float a, float b) noexcept
-    {
-        return a == b || std::abs (a - b) <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
-    }
-}
+#include <cstring>
 
 //==============================================================================
 void SpectrumAnalyzer::resized()
@@ -62,6 +56,7 @@ void SpectrumAnalyzer::updateLayout()
         og.drawImageAt (backgroundImage, 0, 0);
         backgroundImage = opaque;
     }
+    curveImageDirty = true; // the curve image may hold a copy of the background
 
     rebuildBinPositions();
 }
@@ -162,29 +157,37 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
         curveImageDirty = true;
     }
 
-    // The opaque background covers everything unless it is missing or drawn at a fractional offset.
-    if (backgroundImage.isNull() || ! subPixelOffset.isOrigin())
-        g.fillAll (backgroundColour);
-
-    const auto cachedScale = SpectrumGeometry::imageScale (physicalScale, w, h);
-    if (backgroundImage.isValid())
-        drawCachedImage (g, backgroundImage, cachedScale, subPixelOffset);
-
-    drawSubsonicGlow (g, plotArea, subsonicLevel);
-
     if (curveImageDirty || curveImage.isNull() || isCachedImageLost (curveImage))
         renderCurveImage();
 
-    if (curveImage.isValid())
-    {
-        // Only the plot holds curves; the rest of the image stays transparent.
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (plotArea.getSmallestIntegerContainer());
+    // The opaque images cover everything unless they are missing or drawn at a fractional offset.
+    const auto merged = curveImage.isValid() && curveImageHoldsBackground;
+    if ((backgroundImage.isNull() && ! merged) || ! subPixelOffset.isOrigin())
+        g.fillAll (backgroundColour);
 
-        if (curveImageFullResolution)
-            drawCachedImage (g, curveImage, cachedScale, subPixelOffset);
-        else
-            drawImageInRect (g, curveImage, 0, 0, w, h);
+    const auto cachedScale = SpectrumGeometry::imageScale (physicalScale, w, h);
+    if (merged)
+    {
+        drawCachedImage (g, curveImage, cachedScale, subPixelOffset);
+    }
+    else
+    {
+        if (backgroundImage.isValid())
+            drawCachedImage (g, backgroundImage, cachedScale, subPixelOffset);
+
+        drawSubsonicGlow (g, plotArea, subsonicLevel);
+
+        if (curveImage.isValid())
+        {
+            // Only the plot holds curves; the rest of the image stays transparent.
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (plotArea.getSmallestIntegerContainer());
+
+            if (curveImageFullResolution)
+                drawCachedImage (g, curveImage, cachedScale, subPixelOffset);
+            else
+                drawImageInRect (g, curveImage, 0, 0, w, h);
+        }
     }
 
     if (auditionActive)
@@ -241,15 +244,41 @@ void SpectrumAnalyzer::renderCurveImage()
                                                             subPixelOffset);
     curveImageFullResolution = layout.fullResolution;
 
-    if (curveImage.isValid() && curveImage.getWidth() == layout.width && curveImage.getHeight() == layout.height)
+    // At full resolution the curves are drawn over a copy of the background, so that a paint
+    // copies one opaque image instead of blending two.
+    curveImageHoldsBackground = layout.fullResolution && backgroundImage.isValid()
+                             && backgroundImage.getFormat() == juce::Image::RGB && backgroundImage.getWidth() == layout.width
+                             && backgroundImage.getHeight() == layout.height;
+    const auto format = curveImageHoldsBackground ? juce::Image::RGB : juce::Image::ARGB;
+
+    if (! (curveImage.isValid() && curveImage.getFormat() == format && curveImage.getWidth() == layout.width
+           && curveImage.getHeight() == layout.height))
+        curveImage = juce::Image (format, layout.width, layout.height, ! curveImageHoldsBackground, juce::SoftwareImageType());
+    else if (! curveImageHoldsBackground)
         curveImage.clear (curveImage.getBounds());
-    else
-        curveImage = juce::Image (juce::Image::ARGB, layout.width, layout.height, true, juce::SoftwareImageType());
+
+    if (curveImageHoldsBackground)
+    {
+        const juce::Image::BitmapData from (backgroundImage, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData to (curveImage, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < layout.height; ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (layout.width * from.pixelStride));
+    }
+
+    const auto toDevice = layout.fullResolution ? physicalTransform (layout.scale, subPixelOffset)
+                                                : juce::AffineTransform::scale (layout.scale);
+    const auto plotClip = plotArea.toNearestInt();
 
     juce::Graphics g (curveImage);
-    g.addTransform (layout.fullResolution ? physicalTransform (layout.scale, subPixelOffset)
-                                          : juce::AffineTransform::scale (layout.scale));
-    g.reduceClipRegion (plotArea.toNearestInt());
+    g.addTransform (toDevice);
+    if (curveImageHoldsBackground)
+        drawSubsonicGlow (g, plotArea, subsonicLevel);
+    g.reduceClipRegion (plotClip);
+
+    // Whole device pixels, as a hairline stroke rounds them.
+    curveStrokeWidth = std::max (1, (int) std::floor (layout.scale + 0.25f));
+    curveRaster.begin (curveImage, plotClip.toFloat().transformedBy (toDevice).toNearestInt(),
+                       juce::AffineTransform::translation (plotArea.getPosition()).followedBy (toDevice));
 
     for (const auto kind : curveDrawOrder.order)
     {
@@ -257,20 +286,19 @@ void SpectrumAnalyzer::renderCurveImage()
         {
             case 0:
                 if (ghostVisible)
-                    drawReferenceCurves (g, ghost, plotArea.getPosition(), primaryVisible, secondaryVisible, refMidColour,
-                                         refSideColour);
+                    drawGhostCurves();
                 break;
             case 1:
                 if (primaryVisible)
-                    drawCurve (g, primaryPath, midColour);
+                    drawCurve (primaryPath, midColour);
                 break;
             case 2:
                 if (secondaryVisible)
-                    drawCurve (g, secondaryPath, sideColour);
+                    drawCurve (secondaryPath, sideColour);
                 break;
             case 3:
                 if (peakHold.infinite)
-                    drawPeakStrokes (g);
+                    drawPeakStrokes();
                 break;
             case 4:
                 drawReferenceLines (referenceLines, numReferenceLines, g, plotArea, axis, slopeDb, splitSpectrum);
@@ -280,96 +308,51 @@ void SpectrumAnalyzer::renderCurveImage()
         }
     }
 
+    curveRaster.end();
     curveImageDirty = false;
 }
 
-void SpectrumAnalyzer::drawCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
+void SpectrumAnalyzer::drawCurve (const juce::Path& path, juce::Colour colour)
 {
     const auto b = brightness;
-    const auto origin = juce::AffineTransform::translation (plotArea.getPosition());
 
     if (fillMode == 2)
-    {
-        if (! g.isClipEmpty() && ! path.isEmpty())
-        {
-            g.setColour (SpectrumColours::solidFill (colour, b));
-            g.fillPath (path, origin);
-        }
-    }
+        curveRaster.fill (path, SpectrumColours::solidFill (colour, b));
     else if (fillMode == 1)
-    {
-        drawGradientFill (g, path, colour, b);
-    }
+        drawGradientFill (path, colour, b);
 
-    drawHairlineStroke (g, path, SpectrumColours::line (colour, b), origin, 1.0f);
+    curveRaster.stroke (path, SpectrumColours::line (colour, b), curveStrokeWidth);
 }
 
-void SpectrumAnalyzer::drawGradientFill (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float b)
+void SpectrumAnalyzer::drawGradientFill (const juce::Path& path, juce::Colour colour, float b)
 {
-    if (path.isEmpty() || g.isClipEmpty())
+    // Over the whole plot height, whatever the curve's height at each frequency.
+    curveRaster.fillGradient (path, SpectrumColours::gradientTop (colour, b), 0.0f, colour.withAlpha ((juce::uint8) 0),
+                              plotArea.getHeight());
+}
+
+void SpectrumAnalyzer::drawGhostCurves()
+{
+    // As the shared reference-curve drawing: faint fill, stronger line, secondary underneath.
+    if (ghost.primaryPath.isEmpty())
         return;
 
-    // The curve image's own scale, so that the strip's pixels are the image's.
-    auto s = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (! (s > 0.0f) || ! std::isfinite (s))
-        s = 1.0f;
-    const auto o = curveImageFullResolution ? subPixelOffset : juce::Point<float>();
+    const auto curve = [this] (const juce::Path& path, juce::Colour colour)
+    {
+        curveRaster.fill (path, colour.withAlpha (alphaToByte (0.08f)));
+        curveRaster.stroke (path, colour.withAlpha (alphaToByte (0.35f)), curveStrokeWidth);
+    };
 
-    const auto left = juce::roundToInt (plotArea.getX() * s + o.x);
-    const auto right = juce::roundToInt (plotArea.getRight() * s + o.x);
-    const auto top = juce::roundToInt (plotArea.getY() * s + o.y);
-    const auto bottom = juce::roundToInt (plotArea.getBottom() * s + o.y);
-    if (left >= right || top >= bottom)
-        return;
-
-    const auto& strip = getGradientStrip (colour, b, bottom - top);
-
-    const juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (path, juce::AffineTransform::translation (plotArea.getPosition()));
-    g.addTransform (physicalTransform (s, o).inverted());
-
-    for (auto x = left; x < right; x += strip.getWidth())
-        g.drawImageAt (strip, x, top);
+    if (secondaryVisible)
+        curve (ghost.secondaryPath, refSideColour);
+    if (primaryVisible)
+        curve (ghost.primaryPath, refMidColour);
 }
 
-const juce::Image& SpectrumAnalyzer::getGradientStrip (juce::Colour colour, float b, int height)
+void SpectrumAnalyzer::drawPeakStrokes()
 {
-    const auto h = std::max (1, height);
-
-    int slot = -1;
-    for (int i = 0; i < 2; ++i)
-        if (gradientStrips[i].colourKey == colour)
-            slot = i; // the second wins when both match
-
-    if (slot >= 0)
-    {
-        auto& strip = gradientStrips[slot];
-        if (strip.image.isValid() && ! isCachedImageLost (strip.image) && strip.image.getHeight() == h
-            && sameBrightness (strip.brightnessKey, b))
-        {
-            lastGradientStrip = slot;
-            return strip.image;
-        }
-    }
-    else
-    {
-        // The slot not used last: the primary and secondary curves keep one each.
-        slot = 1 - lastGradientStrip;
-    }
-
-    auto& strip = gradientStrips[slot];
-    strip.image = makeGradientStrip (colour, b, h);
-    strip.colourKey = colour;
-    strip.brightnessKey = b;
-    lastGradientStrip = slot;
-    return strip.image;
-}
-
-void SpectrumAnalyzer::drawPeakStrokes (juce::Graphics& g)
-{
-    const auto origin = juce::AffineTransform::translation (plotArea.getPosition());
-    const auto stroke = [&] (const juce::Path& path, juce::Colour trace)
-    { drawHairlineStroke (g, path, SpectrumColours::peak (trace, brightness), origin, 1.0f); };
+    const auto stroke = [this] (const juce::Path& path, juce::Colour trace)
+    { curveRaster.stroke (path, SpectrumColours::peak (trace, brightness), curveStrokeWidth); };
 
     if (ghostVisible)
     {

@@ -54,18 +54,6 @@ namespace SpectrumColours
     }
 }
 
-juce::Image makeGradientStrip (juce::Colour trace, float brightness, int height)
-{
-    const auto h = std::max (1, height);
-    juce::Image strip (juce::Image::ARGB, 64, h, true, juce::SoftwareImageType());
-
-    juce::Graphics g (strip);
-    g.setGradientFill (juce::ColourGradient (SpectrumColours::gradientTop (trace, brightness), 0.0f, 0.0f,
-                                             trace.withAlpha ((juce::uint8) 0), 0.0f, (float) h, false));
-    g.fillAll();
-    return strip;
-}
-
 void drawSubsonicGlow (juce::Graphics& g, juce::Rectangle<float> plot, float level)
 {
     if (! (level > 0.001f) || plot.isEmpty())

@@ -30,9 +30,6 @@ namespace SpectrumColours
     const juce::Colour subsonicGlow { 0xffff4400 };
 }
 
-/** A 64 px wide strip, height px tall, of the gradient fill of a trace colour. */
-juce::Image makeGradientStrip (juce::Colour trace, float brightness, int height);
-
 /** The glow at the plot's left edge that grows with the content below 20 Hz (level 0..1). */
 void drawSubsonicGlow (juce::Graphics& g, juce::Rectangle<float> plot, float level);
 

@@ -251,13 +251,15 @@ namespace
         const auto liveY = juce::roundToInt (f.yOf (f.view.getPrimarySpectrum()[(size_t) toneBin]));
         ASSERT_GT (liveY, peakY + 20);
 
-        // The held peak is the trace colour 45 % toward white: brighter than the trace itself.
+        // The held peak is the trace colour 45 % toward white, at alpha 0.8 over the background.
         const auto held = SpectrumColours::peak (juce::Colour (0xff0000ff), 1.0f);
+        const auto background = image.getPixelAt (x, peakY - 40);
+        const auto expected = background.interpolatedWith (held.withAlpha (1.0f), held.getFloatAlpha());
         int nearest = std::numeric_limits<int>::max();
         for (int dy = -3; dy <= 3; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                nearest = std::min (nearest, RenderFixture::distance (image.getPixelAt (x + dx, peakY + dy), held.withAlpha (1.0f)));
-        EXPECT_LE (nearest, 120);
+                nearest = std::min (nearest, RenderFixture::distance (image.getPixelAt (x + dx, peakY + dy), expected));
+        EXPECT_LE (nearest, RenderFixture::distance (background, expected) / 3);
     }
 
     //==============================================================================

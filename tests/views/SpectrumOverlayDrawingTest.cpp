@@ -48,23 +48,6 @@ namespace
         EXPECT_EQ (peak.getRed(), peak.getBlue());
     }
 
-    TEST (GradientStrip, FadesFromTheFillAlphaAtTheTopToNothingAtTheBottom)
-    {
-        const juce::Colour trace (0xff30c070);
-        const auto strip = makeGradientStrip (trace, 1.0f, 200);
-        ASSERT_EQ (strip.getWidth(), 64);
-        ASSERT_EQ (strip.getHeight(), 200);
-
-        for (const auto x : { 0, 63 })
-        {
-            EXPECT_NEAR (strip.getPixelAt (x, 0).getAlpha(), 77, 2);
-            EXPECT_NEAR (strip.getPixelAt (x, 100).getAlpha(), 38, 3);
-            EXPECT_LE (strip.getPixelAt (x, 199).getAlpha(), 2);
-        }
-        EXPECT_TRUE (UiTest::closeTo (strip.getPixelAt (10, 0).withAlpha ((juce::uint8) 255), trace, 6));
-        EXPECT_EQ (makeGradientStrip (trace, 1.0f, 0).getHeight(), 1);
-    }
-
     // An opaque black canvas the overlays are drawn on.
     struct Canvas
     {

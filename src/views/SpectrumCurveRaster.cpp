@@ -1,0 +1,296 @@
+#include "SpectrumCurveRaster.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    // Coverage 0..255 as the blend's 0..256 multiplier.
+    inline juce::uint32 blendLevel (juce::uint32 coverage) noexcept { return coverage + (coverage >> 7); }
+
+    inline juce::uint32 coverageByte (float coverage) noexcept
+    {
+        return (juce::uint32) juce::jlimit (0, 255, (int) (coverage * 255.0f + 0.5f));
+    }
+
+    template <typename PixelType>
+    inline void blendPixel (juce::uint8* pixel, juce::PixelARGB src, juce::uint32 level) noexcept
+    {
+        if (level >= 256)
+            reinterpret_cast<PixelType*> (pixel)->blend (src);
+        else
+            reinterpret_cast<PixelType*> (pixel)->blend (src, level);
+    }
+}
+
+void SpectrumCurveRaster::begin (juce::Image& target, juce::Rectangle<int> deviceClip, const juce::AffineTransform& pathToDevice)
+{
+    end();
+    if (! target.isValid() || (target.getFormat() != juce::Image::ARGB && target.getFormat() != juce::Image::RGB))
+        return;
+
+    clip = deviceClip.getIntersection (target.getBounds());
+    if (clip.isEmpty())
+        return;
+
+    bitmap = std::make_unique<juce::Image::BitmapData> (target, juce::Image::BitmapData::readWrite);
+    opaqueTarget = target.getFormat() == juce::Image::RGB;
+    transform = pathToDevice;
+
+    const auto cells = (size_t) clip.getWidth() * (size_t) clip.getHeight();
+    if (mask.size() != cells)
+        mask.assign (cells, 0);
+    touched.clear();
+}
+
+void SpectrumCurveRaster::end()
+{
+    bitmap.reset();
+}
+
+void SpectrumCurveRaster::flatten (const juce::Path& path)
+{
+    points.clear();
+    juce::PathFlatteningIterator it (path, transform);
+    while (it.next())
+    {
+        // Segments as pairs of points; a closing segment is one like any other.
+        points.emplace_back (it.x1, it.y1);
+        points.emplace_back (it.x2, it.y2);
+    }
+}
+
+void SpectrumCurveRaster::plotSegment (float x0, float y0, float x1, float y1, int dx, int dy)
+{
+    const auto w = clip.getWidth();
+    const auto h = clip.getHeight();
+
+    // Clip-relative, with pixel centres on whole numbers.
+    x0 += (float) (dx - clip.getX()) - 0.5f;
+    x1 += (float) (dx - clip.getX()) - 0.5f;
+    y0 += (float) (dy - clip.getY()) - 0.5f;
+    y1 += (float) (dy - clip.getY()) - 0.5f;
+
+    const auto plot = [&] (int x, int y, float coverage)
+    {
+        if (x < 0 || y < 0 || x >= w || y >= h || coverage <= 0.0f)
+            return;
+
+        auto& cell = mask[(size_t) y * (size_t) w + (size_t) x];
+        const auto level = (juce::uint8) coverageByte (coverage);
+        if (level > cell)
+        {
+            if (cell == 0)
+                touched.push_back (((juce::uint32) y << 16) | (juce::uint32) x);
+            cell = level;
+        }
+    };
+
+    const auto steep = std::abs (y1 - y0) > std::abs (x1 - x0);
+    if (steep)
+    {
+        std::swap (x0, y0);
+        std::swap (x1, y1);
+    }
+    if (x0 > x1)
+    {
+        std::swap (x0, x1);
+        std::swap (y0, y1);
+    }
+
+    const auto run = x1 - x0;
+    const auto gradient = run > 0.0f ? (y1 - y0) / run : 0.0f;
+    const auto major = steep ? h : w;
+
+    // Whole major positions inside the segment and the clip: neighbouring segments cover the rest.
+    const auto first = (int) std::max (0.0f, std::ceil (x0));
+    const auto last = (int) std::min ((float) (major - 1), std::floor (x1));
+
+    for (auto m = first; m <= last; ++m)
+    {
+        const auto y = y0 + gradient * ((float) m - x0);
+        const auto yi = (int) std::floor (y);
+        const auto f = y - (float) yi;
+
+        if (steep)
+        {
+            plot (yi, m, 1.0f - f);
+            plot (yi + 1, m, f);
+        }
+        else
+        {
+            plot (m, yi, 1.0f - f);
+            plot (m, yi + 1, f);
+        }
+    }
+}
+
+void SpectrumCurveRaster::blendMask (juce::PixelARGB colour)
+{
+    const auto w = (size_t) clip.getWidth();
+
+    for (const auto cell : touched)
+    {
+        const auto x = (int) (cell & 0xffff), y = (int) (cell >> 16);
+        auto& level = mask[(size_t) y * w + (size_t) x];
+        auto* pixel = bitmap->getPixelPointer (clip.getX() + x, clip.getY() + y);
+
+        if (opaqueTarget)
+            blendPixel<juce::PixelRGB> (pixel, colour, blendLevel (level));
+        else
+            blendPixel<juce::PixelARGB> (pixel, colour, blendLevel (level));
+        level = 0;
+    }
+
+    touched.clear();
+}
+
+void SpectrumCurveRaster::stroke (const juce::Path& path, juce::Colour colour, int widthPx)
+{
+    if (bitmap == nullptr || path.isEmpty() || colour.getAlpha() == 0)
+        return;
+
+    flatten (path);
+    widthPx = std::max (1, widthPx);
+
+    // A wider line is the hairline moved right by each pixel and down by each pixel.
+    for (size_t i = 0; i + 1 < points.size(); i += 2)
+    {
+        const auto a = points[i], b = points[i + 1];
+        for (int d = 0; d < widthPx; ++d)
+            plotSegment (a.x, a.y, b.x, b.y, d, 0);
+        for (int d = 1; d < widthPx; ++d)
+            plotSegment (a.x, a.y, b.x, b.y, 0, d);
+    }
+
+    blendMask (colour.getPixelARGB());
+}
+
+template <typename RowColour>
+void SpectrumCurveRaster::fillColumns (const juce::Path& closedCurve, RowColour&& rowColour)
+{
+    flatten (closedCurve);
+    if (points.empty())
+        return;
+
+    const auto w = clip.getWidth();
+    const auto left = (float) clip.getX();
+    columnTop.assign ((size_t) w, std::numeric_limits<float>::infinity());
+
+    auto base = -std::numeric_limits<float>::infinity();
+    for (const auto& p : points)
+        base = std::max (base, p.y);
+
+    // The highest point of the outline in every column it crosses.
+    for (size_t i = 0; i + 1 < points.size(); i += 2)
+    {
+        auto a = points[i], b = points[i + 1];
+        if (a.x > b.x)
+            std::swap (a, b);
+
+        const auto from = std::max (0, (int) std::floor (a.x - left));
+        const auto to = std::min (w - 1, (int) std::floor (b.x - left));
+        const auto run = b.x - a.x;
+
+        for (auto c = from; c <= to; ++c)
+        {
+            const auto cx0 = std::max (a.x, left + (float) c);
+            const auto cx1 = std::min (b.x, left + (float) (c + 1));
+            const auto yAt = [&] (float x) { return run > 0.0f ? a.y + (b.y - a.y) * (x - a.x) / run : std::min (a.y, b.y); };
+            columnTop[(size_t) c] = std::min ({ columnTop[(size_t) c], yAt (cx0), yAt (cx1) });
+        }
+    }
+
+    const auto clipTop = (float) clip.getY();
+    const auto bottom = std::min (base, (float) clip.getBottom());
+    if (! (bottom > clipTop))
+        return;
+
+    // The first row of each column and the coverage of that row; rows below it are covered fully.
+    columnRow.resize ((size_t) w);
+    auto firstRow = std::numeric_limits<int>::max();
+    for (int c = 0; c < w; ++c)
+    {
+        const auto top = std::max (columnTop[(size_t) c], clipTop);
+        columnRow[(size_t) c] = top < bottom ? (int) std::floor (top) : std::numeric_limits<int>::max();
+        columnTop[(size_t) c] = top;
+        firstRow = std::min (firstRow, columnRow[(size_t) c]);
+    }
+
+    if (opaqueTarget)
+        fillRows<juce::PixelRGB> (firstRow, bottom, rowColour);
+    else
+        fillRows<juce::PixelARGB> (firstRow, bottom, rowColour);
+}
+
+template <typename PixelType, typename RowColour>
+void SpectrumCurveRaster::fillRows (int firstRow, float bottom, RowColour& rowColour)
+{
+    juce::ignoreUnused (firstRow);
+
+    // Column by column: the rows of one column stay in the cache for the next.
+    const auto w = clip.getWidth();
+    const auto fullEnd = (int) std::floor (bottom); // rows before this end above the base line
+    const auto bottomCoverage = bottom - (float) fullEnd;
+    const auto lineStride = bitmap->lineStride;
+
+    for (int c = 0; c < w; ++c)
+    {
+        const auto row = columnRow[(size_t) c];
+        if (row == std::numeric_limits<int>::max())
+            continue;
+
+        const auto top = columnTop[(size_t) c];
+        auto* pixel = bitmap->getPixelPointer (clip.getX() + c, row);
+
+        if (row >= fullEnd)
+        {
+            blendPixel<PixelType> (pixel, rowColour (row), blendLevel (coverageByte (bottom - top)));
+            continue;
+        }
+
+        blendPixel<PixelType> (pixel, rowColour (row), blendLevel (coverageByte ((float) (row + 1) - top)));
+
+        for (auto y = row + 1; y < fullEnd; ++y)
+        {
+            pixel += lineStride;
+            reinterpret_cast<PixelType*> (pixel)->blend (rowColour (y));
+        }
+
+        if (bottomCoverage > 0.0f && fullEnd < clip.getBottom())
+            blendPixel<PixelType> (pixel + lineStride, rowColour (fullEnd), blendLevel (coverageByte (bottomCoverage)));
+    }
+}
+
+void SpectrumCurveRaster::fill (const juce::Path& closedCurve, juce::Colour colour)
+{
+    if (bitmap == nullptr || closedCurve.isEmpty() || colour.getAlpha() == 0)
+        return;
+
+    const auto src = colour.getPixelARGB();
+    fillColumns (closedCurve, [src] (int) { return src; });
+}
+
+void SpectrumCurveRaster::fillGradient (const juce::Path& closedCurve, juce::Colour top, float topY, juce::Colour bottom,
+                                        float bottomY)
+{
+    if (bitmap == nullptr || closedCurve.isEmpty())
+        return;
+
+    // One colour per device row, sampled at the row's centre.
+    const auto y0 = juce::Point<float> (0.0f, topY).transformedBy (transform).y;
+    const auto y1 = juce::Point<float> (0.0f, bottomY).transformedBy (transform).y;
+    const auto span = y1 - y0;
+
+    auto& rows = gradientRows;
+    rows.resize ((size_t) clip.getHeight());
+    for (int r = 0; r < clip.getHeight(); ++r)
+    {
+        const auto centre = (float) (clip.getY() + r) + 0.5f;
+        const auto t = span != 0.0f ? juce::jlimit (0.0f, 1.0f, (centre - y0) / span) : 0.0f;
+        rows[(size_t) r] = top.interpolatedWith (bottom, t).getPixelARGB();
+    }
+
+    const auto firstRow = clip.getY();
+    fillColumns (closedCurve, [&rows, firstRow] (int y) { return rows[(size_t) (y - firstRow)]; });
+}

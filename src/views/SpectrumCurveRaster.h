@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+/**
+    Draws the spectrum analyser's curves straight into its curve image (ARGB, or RGB when the image
+    already holds the background), in device pixels: an
+    anti-aliased hairline for the strokes and a column fill down to the curve's base line for the
+    fills. Spectrum curves run left to right, so a column scan does what the general edge-table
+    renderer does at a fraction of its cost. Strokes collect their coverage in a mask first, so that
+    joints are not blended twice. Message thread; the scratch buffers keep their capacity.
+*/
+class SpectrumCurveRaster
+{
+public:
+    /** Targets an ARGB or RGB image: clip in device pixels, and the transform from path units to device pixels. */
+    void begin (juce::Image& target, juce::Rectangle<int> deviceClip, const juce::AffineTransform& pathToDevice);
+    void end();
+
+    /** A line widthPx device pixels wide (1 = a hairline) in a colour whose alpha it keeps. */
+    void stroke (const juce::Path& path, juce::Colour colour, int widthPx);
+
+    /** Fills from the curve down to the path's lowest point, one colour. */
+    void fill (const juce::Path& closedCurve, juce::Colour colour);
+
+    /** Fills from the curve down to the path's lowest point with a vertical gradient from top at
+        topY to bottom at bottomY (path units). */
+    void fillGradient (const juce::Path& closedCurve, juce::Colour top, float topY, juce::Colour bottom, float bottomY);
+
+private:
+    template <typename RowColour>
+    void fillColumns (const juce::Path& closedCurve, RowColour&& rowColour);
+    template <typename PixelType, typename RowColour>
+    void fillRows (int firstRow, float bottom, RowColour& rowColour);
+    void flatten (const juce::Path& path);
+    void plotSegment (float x0, float y0, float x1, float y1, int dx, int dy);
+    void blendMask (juce::PixelARGB colour);
+
+    std::unique_ptr<juce::Image::BitmapData> bitmap;
+    juce::Rectangle<int> clip;
+    juce::AffineTransform transform;
+    bool opaqueTarget = false; // RGB rather than ARGB
+
+    std::vector<juce::Point<float>> points;  // the flattened path as pairs of segment ends, device pixels
+    std::vector<juce::uint8> mask;           // stroke coverage over the clip, row-major
+    std::vector<juce::uint32> touched;       // mask cells set since the last blend, y << 16 | x
+    std::vector<float> columnTop;            // fill: top of the curve in each column
+    std::vector<int> columnRow;              // fill: first device row of each column
+    std::vector<juce::PixelARGB> gradientRows; // fill: the gradient's colour in each clip row
+};
