@@ -103,6 +103,24 @@ static void BM_OscilloscopeFullRedraw (benchmark::State& state)
 }
 BENCHMARK (BM_OscilloscopeFullRedraw)->Arg (1)->Arg (2)->ArgName ("scale")->Unit (benchmark::kMicrosecond);
 
+// One tick of an Alt-drag of the time offset with spectral colouring: the offset moves on every tick.
+static void BM_OscilloscopeOffsetDragTick (benchmark::State& state)
+{
+    Scope scope (1.0f, true);
+    auto target = targetFor (1.0f);
+    double offset = 0.0;
+
+    for (auto _ : state)
+    {
+        offset += 0.01;
+        scope.view.setTimeOffset (offset);
+        scope.tick();
+        juce::Graphics g (target);
+        scope.view.paintEntireComponent (g, false);
+    }
+}
+BENCHMARK (BM_OscilloscopeOffsetDragTick)->Unit (benchmark::kMicrosecond);
+
 // Reference: fill the view and blend one transparent image of its physical size onto it.
 static void BM_ViewBlitReference (benchmark::State& state)
 {
