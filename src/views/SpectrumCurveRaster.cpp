@@ -177,9 +177,8 @@ void SpectrumCurveRaster::fillColumns (const juce::Path& closedCurve, RowColour&
     const auto left = (float) clip.getX();
     columnTop.assign ((size_t) w, std::numeric_limits<float>::infinity());
 
-    auto base = -std::numeric_limits<float>::infinity();
-    for (const auto& p : points)
-        base = std::max (base, p.y);
+    // A closed curve starts on its base line.
+    const auto base = points.front().y;
 
     // The highest point of the outline in every column it crosses.
     for (size_t i = 0; i + 1 < points.size(); i += 2)
@@ -208,26 +207,22 @@ void SpectrumCurveRaster::fillColumns (const juce::Path& closedCurve, RowColour&
 
     // The first row of each column and the coverage of that row; rows below it are covered fully.
     columnRow.resize ((size_t) w);
-    auto firstRow = std::numeric_limits<int>::max();
     for (int c = 0; c < w; ++c)
     {
         const auto top = std::max (columnTop[(size_t) c], clipTop);
         columnRow[(size_t) c] = top < bottom ? (int) std::floor (top) : std::numeric_limits<int>::max();
         columnTop[(size_t) c] = top;
-        firstRow = std::min (firstRow, columnRow[(size_t) c]);
     }
 
     if (opaqueTarget)
-        fillRows<juce::PixelRGB> (firstRow, bottom, rowColour);
+        fillRows<juce::PixelRGB> (bottom, rowColour);
     else
-        fillRows<juce::PixelARGB> (firstRow, bottom, rowColour);
+        fillRows<juce::PixelARGB> (bottom, rowColour);
 }
 
 template <typename PixelType, typename RowColour>
-void SpectrumCurveRaster::fillRows (int firstRow, float bottom, RowColour& rowColour)
+void SpectrumCurveRaster::fillRows (float bottom, RowColour& rowColour)
 {
-    juce::ignoreUnused (firstRow);
-
     // Column by column: the rows of one column stay in the cache for the next.
     const auto w = clip.getWidth();
     const auto fullEnd = (int) std::floor (bottom); // rows before this end above the base line

@@ -22,18 +22,18 @@ public:
     /** A line widthPx device pixels wide (1 = a hairline) in a colour whose alpha it keeps. */
     void stroke (const juce::Path& path, juce::Colour colour, int widthPx);
 
-    /** Fills from the curve down to the path's lowest point, one colour. */
+    /** Fills from the curve down to its base line, the y where the closed curve starts; nothing
+        below the base. One colour. */
     void fill (const juce::Path& closedCurve, juce::Colour colour);
 
-    /** Fills from the curve down to the path's lowest point with a vertical gradient from top at
-        topY to bottom at bottomY (path units). */
+    /** As fill, with a vertical gradient from top at topY to bottom at bottomY (path units). */
     void fillGradient (const juce::Path& closedCurve, juce::Colour top, float topY, juce::Colour bottom, float bottomY);
 
 private:
     template <typename RowColour>
     void fillColumns (const juce::Path& closedCurve, RowColour&& rowColour);
     template <typename PixelType, typename RowColour>
-    void fillRows (int firstRow, float bottom, RowColour& rowColour);
+    void fillRows (float bottom, RowColour& rowColour);
     void flatten (const juce::Path& path);
     void plotSegment (float x0, float y0, float x1, float y1, int dx, int dy);
     void blendMask (juce::PixelARGB colour);

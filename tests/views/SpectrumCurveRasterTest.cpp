@@ -151,6 +151,26 @@ namespace
         EXPECT_EQ (f.alphaAt (95, 50), 0);
     }
 
+    TEST (SpectrumCurveRaster, NothingIsFilledBelowTheBaseLine)
+    {
+        // Levels below the range dip under the pane's bottom; the fill stops at the base.
+        RasterFixture f;
+        juce::Path closed;
+        closed.startNewSubPath (10.0f, 40.0f);
+        closed.lineTo (10.0f, 20.0f);
+        closed.lineTo (40.0f, 20.0f);
+        closed.lineTo (50.0f, 70.0f);
+        closed.lineTo (90.0f, 70.0f);
+        closed.lineTo (90.0f, 40.0f);
+        closed.closeSubPath();
+        f.raster.fill (closed, red);
+        f.raster.end();
+
+        EXPECT_EQ (f.alphaAt (20, 39), 255);
+        EXPECT_EQ (f.alphaAt (20, 40), 0);
+        EXPECT_EQ (f.alphaAt (70, 50), 0);
+    }
+
     TEST (SpectrumCurveRaster, GradientFillTakesItsColourFromTheRow)
     {
         RasterFixture f;
