@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+
 namespace
 {
     class IsolatedHomeListener : public ::testing::EmptyTestEventListener
@@ -24,6 +26,9 @@ namespace
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    // Headless whatever the environment: without DISPLAY, JUCE would open ":0", which may be an
+    // X server that someone else (the end-to-end run) starts and stops while the tests run.
+    ::setenv ("DISPLAY", ":65535", 1);
     const juce::ScopedJuceInitialiser_GUI juceInit;
     ::testing::UnitTest::GetInstance()->listeners().Append (new IsolatedHomeListener());
     return RUN_ALL_TESTS();
