@@ -262,6 +262,25 @@ namespace
         EXPECT_LE (nearest, RenderFixture::distance (background, expected) / 3);
     }
 
+    TEST (SpectrumAnalyzerRendering, ContentBelowTwentyHertzGlowsAtThePlotsLeftEdge)
+    {
+        ScopedPalette palette;
+        RenderFixture quiet, rumble;
+        quiet.feed (1000.0, 0.5f, 5 * quiet.view.getFftSize(), 2048);
+        rumble.feed (12.0, 0.5f, 5 * rumble.view.getFftSize(), 2048);
+        ASSERT_GT (rumble.view.getSubsonicLevel(), 0.5f);
+        ASSERT_LT (quiet.view.getSubsonicLevel(), 0.001f);
+
+        const auto a = quiet.paint();
+        const auto b = rumble.paint();
+        const auto plot = rumble.view.getPlotArea();
+        const auto x = (int) plot.getX() + 2;
+        const auto y = (int) plot.getY() + 40; // above every curve
+        EXPECT_GT (b.getPixelAt (x, y).getRed(), a.getPixelAt (x, y).getRed() + 40);
+        const auto beyond = (int) (plot.getX() + plot.getWidth() * 0.18f) + 3;
+        EXPECT_EQ (b.getPixelAt (beyond, y), a.getPixelAt (beyond, y));
+    }
+
     //==============================================================================
     // A display of scale 2, simulated by a component transform.
     TEST (SpectrumAnalyzerRendering, HighDpiOffDrawsTheCurvesAtTheComponentsOwnSize)
