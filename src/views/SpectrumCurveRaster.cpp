@@ -10,7 +10,17 @@ namespace
 
     inline juce::uint32 coverageByte (float coverage) noexcept
     {
-        return (juce::uint32) juce::jlimit (0, 255, (int) (coverage * 255.0f + 0.5f));
+        if (! (coverage > 0.0f))
+            return 0;
+        return coverage >= 1.0f ? 255u : (juce::uint32) (coverage * 255.0f + 0.5f);
+    }
+
+    // Far outside any image, and small enough for the integer conversions of the scans.
+    constexpr float coordinateLimit = 1048576.0f;
+
+    inline juce::Point<float> limited (float x, float y) noexcept
+    {
+        return { juce::jlimit (-coordinateLimit, coordinateLimit, x), juce::jlimit (-coordinateLimit, coordinateLimit, y) };
     }
 
     template <typename PixelType>
@@ -51,12 +61,19 @@ void SpectrumCurveRaster::end()
 void SpectrumCurveRaster::flatten (const juce::Path& path)
 {
     points.clear();
+    startY = std::numeric_limits<float>::quiet_NaN();
     juce::PathFlatteningIterator it (path, transform);
     while (it.next())
     {
-        // Segments as pairs of points; a closing segment is one like any other.
-        points.emplace_back (it.x1, it.y1);
-        points.emplace_back (it.x2, it.y2);
+        if (points.empty() && std::isnan (startY))
+            startY = it.y1;
+
+        // Segments as pairs of points; a closing segment is one like any other. NaN says nothing.
+        if (std::isnan (it.x1) || std::isnan (it.y1) || std::isnan (it.x2) || std::isnan (it.y2))
+            continue;
+
+        points.push_back (limited (it.x1, it.y1));
+        points.push_back (limited (it.x2, it.y2));
     }
 }
 
@@ -178,7 +195,9 @@ void SpectrumCurveRaster::fillColumns (const juce::Path& closedCurve, RowColour&
     columnTop.assign ((size_t) w, std::numeric_limits<float>::infinity());
 
     // A closed curve starts on its base line.
-    const auto base = points.front().y;
+    if (! std::isfinite (startY))
+        return;
+    const auto base = startY;
 
     // The highest point of the outline in every column it crosses.
     for (size_t i = 0; i + 1 < points.size(); i += 2)

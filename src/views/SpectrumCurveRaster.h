@@ -43,6 +43,7 @@ private:
     juce::AffineTransform transform;
     bool opaqueTarget = false; // RGB rather than ARGB
 
+    float startY = 0.0f; // where the flattened path starts, device pixels
     std::vector<juce::Point<float>> points;  // the flattened path as pairs of segment ends, device pixels
     std::vector<juce::uint8> mask;           // stroke coverage over the clip, row-major
     std::vector<juce::uint32> touched;       // mask cells set since the last blend, y << 16 | x

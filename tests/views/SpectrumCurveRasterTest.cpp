@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
     struct RasterFixture
@@ -198,6 +200,26 @@ namespace
         EXPECT_EQ (f.image.getPixelAt (50, 45).getGreen(), 0);
         EXPECT_EQ (f.image.getPixelAt (50, 10), red);
         EXPECT_EQ (f.image.getPixelAt (50, 11), juce::Colours::black);
+    }
+
+    TEST (SpectrumCurveRaster, NonFiniteAndHugeCoordinatesDrawNothingWrong)
+    {
+        RasterFixture f;
+        const auto nan = std::numeric_limits<float>::quiet_NaN();
+        const auto inf = std::numeric_limits<float>::infinity();
+        juce::Path bad;
+        bad.startNewSubPath (10.0f, 70.0f);
+        bad.lineTo (10.0f, nan);
+        bad.lineTo (inf, 20.0f);
+        bad.lineTo (1.0e30f, -1.0e30f);
+        bad.lineTo (60.0f, 30.5f);
+        bad.lineTo (90.0f, 30.5f);
+        bad.lineTo (90.0f, 70.0f);
+        bad.closeSubPath();
+        f.raster.fill (bad, red);
+        f.raster.stroke (bad, red, 2);
+        f.raster.end();
+        EXPECT_EQ (f.alphaAt (75, 50), 255); // the sane part is still drawn
     }
 
     TEST (SpectrumCurveRaster, IgnoresNullAndUnsupportedTargets)
