@@ -242,37 +242,34 @@ void SpectrumCurveRaster::fillColumns (const juce::Path& closedCurve, RowColour&
 template <typename PixelType, typename RowColour>
 void SpectrumCurveRaster::fillRows (float bottom, RowColour& rowColour)
 {
-    // Column by column: the rows of one column stay in the cache for the next.
+    // Row by row, so that the pixels are visited in memory order.
     const auto w = clip.getWidth();
-    const auto fullEnd = (int) std::floor (bottom); // rows before this end above the base line
-    const auto bottomCoverage = bottom - (float) fullEnd;
-    const auto lineStride = bitmap->lineStride;
+    const auto stride = bitmap->pixelStride;
+    auto firstRow = std::numeric_limits<int>::max();
+    for (const auto row : columnRow)
+        firstRow = std::min (firstRow, row);
 
-    for (int c = 0; c < w; ++c)
+    const auto lastRow = (int) std::ceil (bottom) - 1;
+    for (auto y = std::max (firstRow, clip.getY()); y <= lastRow; ++y)
     {
-        const auto row = columnRow[(size_t) c];
-        if (row == std::numeric_limits<int>::max())
-            continue;
+        const auto src = rowColour (y);
+        const auto rowBottom = std::min ((float) (y + 1), bottom);
+        const auto partialRow = rowBottom < (float) (y + 1);
+        auto* pixel = bitmap->getPixelPointer (clip.getX(), y);
 
-        const auto top = columnTop[(size_t) c];
-        auto* pixel = bitmap->getPixelPointer (clip.getX() + c, row);
-
-        if (row >= fullEnd)
+        for (int c = 0; c < w; ++c, pixel += stride)
         {
-            blendPixel<PixelType> (pixel, rowColour (row), blendLevel (coverageByte (bottom - top)));
-            continue;
+            const auto row = columnRow[(size_t) c];
+            if (y > row && ! partialRow)
+            {
+                reinterpret_cast<PixelType*> (pixel)->blend (src);
+            }
+            else if (y >= row)
+            {
+                const auto coverage = rowBottom - (y == row ? columnTop[(size_t) c] : (float) y);
+                blendPixel<PixelType> (pixel, src, blendLevel (coverageByte (coverage)));
+            }
         }
-
-        blendPixel<PixelType> (pixel, rowColour (row), blendLevel (coverageByte ((float) (row + 1) - top)));
-
-        for (auto y = row + 1; y < fullEnd; ++y)
-        {
-            pixel += lineStride;
-            reinterpret_cast<PixelType*> (pixel)->blend (rowColour (y));
-        }
-
-        if (bottomCoverage > 0.0f && fullEnd < clip.getBottom())
-            blendPixel<PixelType> (pixel + lineStride, rowColour (fullEnd), blendLevel (coverageByte (bottomCoverage)));
     }
 }
 
