@@ -77,30 +77,42 @@ void SpectrumCurveRaster::flatten (const juce::Path& path)
     }
 }
 
-void SpectrumCurveRaster::plotSegment (float x0, float y0, float x1, float y1, int dx, int dy)
+void SpectrumCurveRaster::plotSegment (float x0, float y0, float x1, float y1, int widthPx)
 {
     const auto w = clip.getWidth();
     const auto h = clip.getHeight();
 
     // Clip-relative, with pixel centres on whole numbers.
-    x0 += (float) (dx - clip.getX()) - 0.5f;
-    x1 += (float) (dx - clip.getX()) - 0.5f;
-    y0 += (float) (dy - clip.getY()) - 0.5f;
-    y1 += (float) (dy - clip.getY()) - 0.5f;
+    x0 -= (float) clip.getX() + 0.5f;
+    x1 -= (float) clip.getX() + 0.5f;
+    y0 -= (float) clip.getY() + 0.5f;
+    y1 -= (float) clip.getY() + 0.5f;
 
-    const auto plot = [&] (int x, int y, float coverage)
+    const auto mark = [&] (int x, int y, juce::uint8 level)
     {
-        if (x < 0 || y < 0 || x >= w || y >= h || coverage <= 0.0f)
+        if (x < 0 || y < 0 || x >= w || y >= h)
             return;
 
         auto& cell = mask[(size_t) y * (size_t) w + (size_t) x];
-        const auto level = (juce::uint8) coverageByte (coverage);
         if (level > cell)
         {
             if (cell == 0)
                 touched.push_back (((juce::uint32) y << 16) | (juce::uint32) x);
             cell = level;
         }
+    };
+
+    // A wider line is the hairline moved right by each pixel and down by each pixel.
+    const auto plot = [&] (int x, int y, float coverage)
+    {
+        const auto level = (juce::uint8) coverageByte (coverage);
+        if (level == 0)
+            return;
+
+        for (int d = 0; d < widthPx; ++d)
+            mark (x + d, y, level);
+        for (int d = 1; d < widthPx; ++d)
+            mark (x, y + d, level);
     };
 
     const auto steep = std::abs (y1 - y0) > std::abs (x1 - x0);
@@ -120,7 +132,7 @@ void SpectrumCurveRaster::plotSegment (float x0, float y0, float x1, float y1, i
     const auto major = steep ? h : w;
 
     // Whole major positions inside the segment and the clip: neighbouring segments cover the rest.
-    const auto first = (int) std::max (0.0f, std::ceil (x0));
+    const auto first = (int) std::max ((float) (1 - widthPx), std::ceil (x0)); // a wider line reaches in from outside
     const auto last = (int) std::min ((float) (major - 1), std::floor (x1));
 
     for (auto m = first; m <= last; ++m)
@@ -170,15 +182,8 @@ void SpectrumCurveRaster::stroke (const juce::Path& path, juce::Colour colour, i
     flatten (path);
     widthPx = std::max (1, widthPx);
 
-    // A wider line is the hairline moved right by each pixel and down by each pixel.
     for (size_t i = 0; i + 1 < points.size(); i += 2)
-    {
-        const auto a = points[i], b = points[i + 1];
-        for (int d = 0; d < widthPx; ++d)
-            plotSegment (a.x, a.y, b.x, b.y, d, 0);
-        for (int d = 1; d < widthPx; ++d)
-            plotSegment (a.x, a.y, b.x, b.y, 0, d);
-    }
+        plotSegment (points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, widthPx);
 
     blendMask (colour.getPixelARGB());
 }

@@ -35,7 +35,7 @@ private:
     template <typename PixelType, typename RowColour>
     void fillRows (float bottom, RowColour& rowColour);
     void flatten (const juce::Path& path);
-    void plotSegment (float x0, float y0, float x1, float y1, int dx, int dy);
+    void plotSegment (float x0, float y0, float x1, float y1, int widthPx);
     void blendMask (juce::PixelARGB colour);
 
     std::unique_ptr<juce::Image::BitmapData> bitmap;
