@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -21,6 +22,29 @@ namespace
     inline juce::Point<float> limited (float x, float y) noexcept
     {
         return { juce::jlimit (-coordinateLimit, coordinateLimit, x), juce::jlimit (-coordinateLimit, coordinateLimit, y) };
+    }
+
+    // A run of fully covered pixels of one colour: simple enough for the compiler to vectorise.
+    template <typename PixelType>
+    inline void blendRun (juce::uint8* pixel, int count, juce::PixelARGB src) noexcept
+    {
+        if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
+        {
+            const auto inverse = (juce::uint32) (256 - src.getAlpha());
+            const juce::uint32 r = src.getRed(), g = src.getGreen(), b = src.getBlue();
+            for (int i = 0; i < count; ++i, pixel += 3)
+            {
+                // Premultiplied: the sums never pass 255.
+                pixel[juce::PixelRGB::indexR] = (juce::uint8) (r + ((pixel[juce::PixelRGB::indexR] * inverse) >> 8));
+                pixel[juce::PixelRGB::indexG] = (juce::uint8) (g + ((pixel[juce::PixelRGB::indexG] * inverse) >> 8));
+                pixel[juce::PixelRGB::indexB] = (juce::uint8) (b + ((pixel[juce::PixelRGB::indexB] * inverse) >> 8));
+            }
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i, pixel += sizeof (PixelType))
+                reinterpret_cast<PixelType*> (pixel)->blend (src);
+        }
     }
 
     template <typename PixelType>
@@ -156,22 +180,29 @@ void SpectrumCurveRaster::plotSegment (float x0, float y0, float x1, float y1, i
 
 void SpectrumCurveRaster::blendMask (juce::PixelARGB colour)
 {
+    if (opaqueTarget)
+        blendMaskInto<juce::PixelRGB> (colour);
+    else
+        blendMaskInto<juce::PixelARGB> (colour);
+
+    touched.clear();
+}
+
+template <typename PixelType>
+void SpectrumCurveRaster::blendMaskInto (juce::PixelARGB colour)
+{
     const auto w = (size_t) clip.getWidth();
+    auto* origin = bitmap->getPixelPointer (clip.getX(), clip.getY());
+    const auto lineStride = (size_t) bitmap->lineStride;
+    const auto pixelStride = (size_t) bitmap->pixelStride;
 
     for (const auto cell : touched)
     {
-        const auto x = (int) (cell & 0xffff), y = (int) (cell >> 16);
-        auto& level = mask[(size_t) y * w + (size_t) x];
-        auto* pixel = bitmap->getPixelPointer (clip.getX() + x, clip.getY() + y);
-
-        if (opaqueTarget)
-            blendPixel<juce::PixelRGB> (pixel, colour, blendLevel (level));
-        else
-            blendPixel<juce::PixelARGB> (pixel, colour, blendLevel (level));
+        const auto x = (size_t) (cell & 0xffff), y = (size_t) (cell >> 16);
+        auto& level = mask[y * w + x];
+        blendPixel<PixelType> (origin + y * lineStride + x * pixelStride, colour, blendLevel (level));
         level = 0;
     }
-
-    touched.clear();
 }
 
 void SpectrumCurveRaster::stroke (const juce::Path& path, juce::Colour colour, int widthPx)
@@ -262,18 +293,25 @@ void SpectrumCurveRaster::fillRows (float bottom, RowColour& rowColour)
         const auto partialRow = rowBottom < (float) (y + 1);
         auto* pixel = bitmap->getPixelPointer (clip.getX(), y);
 
-        for (int c = 0; c < w; ++c, pixel += stride)
+        for (int c = 0; c < w;)
         {
             const auto row = columnRow[(size_t) c];
             if (y > row && ! partialRow)
             {
-                reinterpret_cast<PixelType*> (pixel)->blend (src);
+                auto end = c + 1;
+                while (end < w && y > columnRow[(size_t) end])
+                    ++end;
+                blendRun<PixelType> (pixel + c * stride, end - c, src);
+                c = end;
+                continue;
             }
-            else if (y >= row)
+
+            if (y >= row)
             {
                 const auto coverage = rowBottom - (y == row ? columnTop[(size_t) c] : (float) y);
-                blendPixel<PixelType> (pixel, src, blendLevel (coverageByte (coverage)));
+                blendPixel<PixelType> (pixel + c * stride, src, blendLevel (coverageByte (coverage)));
             }
+            ++c;
         }
     }
 }

@@ -37,6 +37,8 @@ private:
     void flatten (const juce::Path& path);
     void plotSegment (float x0, float y0, float x1, float y1, int widthPx);
     void blendMask (juce::PixelARGB colour);
+    template <typename PixelType>
+    void blendMaskInto (juce::PixelARGB colour);
 
     std::unique_ptr<juce::Image::BitmapData> bitmap;
     juce::Rectangle<int> clip;
