@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -238,4 +240,106 @@ namespace
         raster.end();
         EXPECT_EQ (grey.getPixelAt (2, 2).getAlpha(), 0);
     }
+}
+
+namespace
+{
+    // A fixed scene of fills and strokes whose every pixel is pinned by a checksum, so that any
+    // change to what the raster draws shows, however small.
+    juce::Path sceneCurve (float phase, bool closed)
+    {
+        const auto nan = std::numeric_limits<float>::quiet_NaN();
+        juce::Path p;
+        if (closed)
+            p.startNewSubPath (-4.0f, 92.0f);
+        for (int i = 0; i <= 60; ++i)
+        {
+            const auto x = -4.0f + (float) i * 2.85f;
+            auto y = 50.0f + 30.0f * std::sin ((float) i * 0.37f + phase) * std::cos ((float) i * 0.11f);
+            if (i % 13 == 7)
+                y = 3.0f; // steep spikes
+            if (i == 23)
+                y = nan;
+            if (i == 41)
+                y = 130.0f; // below the base line
+            if (closed || i > 0)
+                p.lineTo (x, y);
+            else
+                p.startNewSubPath (x, y);
+        }
+        if (closed)
+        {
+            p.lineTo (167.0f, 92.0f);
+            p.closeSubPath();
+        }
+        return p;
+    }
+
+    juce::uint64 imageChecksum (const juce::Image& image)
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        juce::uint64 hash = 14695981039346656037ull; // FNV-1a
+        for (int y = 0; y < data.height; ++y)
+        {
+            const auto* line = data.getLinePointer (y);
+            for (int i = 0; i < data.width * data.pixelStride; ++i)
+                hash = (hash ^ line[i]) * 1099511628211ull;
+        }
+        return hash;
+    }
+
+    struct PinnedSceneCase
+    {
+        const char* name;
+        float scale;
+        juce::Image::PixelFormat format;
+        juce::uint64 checksum;
+    };
+
+    class PinnedSceneTest : public ::testing::TestWithParam<PinnedSceneCase>
+    {
+    };
+
+    TEST_P (PinnedSceneTest, DrawsExactlyThePinnedPixels)
+    {
+        const auto& c = GetParam();
+        const auto w = juce::roundToInt (160.0f * c.scale), h = juce::roundToInt (100.0f * c.scale);
+        juce::Image image (c.format, w, h, true);
+
+        // A background that is not flat, so that every blend leaves its mark.
+        {
+            juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    data.setPixelColour (x, y, juce::Colour ((juce::uint8) (x * 7), (juce::uint8) (y * 5),
+                                                             (juce::uint8) ((x ^ y) * 3),
+                                                             (juce::uint8) (c.format == juce::Image::RGB ? 255 : (x + y) % 256)));
+        }
+
+        const auto toDevice = juce::AffineTransform::scale (c.scale);
+        const auto clip = juce::Rectangle<float> (6.0f, 4.0f, 148.0f, 88.0f).transformedBy (toDevice).toNearestInt();
+        const auto width = std::max (1, (int) std::floor (c.scale + 0.25f));
+        const juce::Colour blue (0xff3080ff), green (0xff40e070), pink (0xffff60a0);
+
+        SpectrumCurveRaster raster;
+        raster.begin (image, clip, toDevice);
+        raster.fill (sceneCurve (2.0f, true), pink.withAlpha ((juce::uint8) 20));
+        raster.stroke (sceneCurve (2.0f, true), pink.withAlpha ((juce::uint8) 90), width);
+        raster.fillGradient (sceneCurve (0.0f, true), blue.withAlpha ((juce::uint8) 160), 0.0f,
+                             blue.withAlpha ((juce::uint8) 0), 88.0f);
+        raster.stroke (sceneCurve (0.0f, true), blue, width);
+        raster.fill (sceneCurve (1.0f, true), green.withAlpha ((juce::uint8) 70));
+        raster.stroke (sceneCurve (1.0f, true), green.withAlpha ((juce::uint8) 230), width);
+        raster.stroke (sceneCurve (0.5f, false), juce::Colours::white.withAlpha ((juce::uint8) 140), width);
+        raster.end();
+
+        EXPECT_EQ (imageChecksum (image), c.checksum) << c.name << ": 0x" << std::hex << imageChecksum (image);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Scenes, PinnedSceneTest,
+                              ::testing::Values (PinnedSceneCase { "rgb1", 1.0f, juce::Image::RGB, 0xe5436e51d5a4d3cull },
+                                                 PinnedSceneCase { "rgb2", 2.0f, juce::Image::RGB, 0x8941f5249e7b72a9ull },
+                                                 PinnedSceneCase { "argb1", 1.0f, juce::Image::ARGB, 0x2f75cd5e91de846eull },
+                                                 PinnedSceneCase { "argb2", 2.0f, juce::Image::ARGB, 0x9c48757c9ac39bb2ull }),
+                              [] (const auto& row) { return std::string (row.param.name); });
 }
