@@ -47,6 +47,49 @@ namespace
         }
     }
 
+    inline int lowestBit (juce::uint64 bits) noexcept
+    {
+       #if defined (_MSC_VER)
+        unsigned long index;
+        _BitScanForward64 (&index, bits);
+        return (int) index;
+       #else
+        return __builtin_ctzll (bits);
+       #endif
+    }
+
+    // Calls run (from, to) for every run of set bits among the first count bits, left to right.
+    template <typename Run>
+    inline void forEachRun (const std::vector<juce::uint64>& bits, int count, Run&& run)
+    {
+        const auto words = (int) bits.size();
+        auto word = 0;
+        auto current = words > 0 ? bits[0] : 0;
+        while (word < words)
+        {
+            if (current == 0)
+            {
+                if (++word < words)
+                    current = bits[(size_t) word];
+                continue;
+            }
+
+            const auto from = word * 64 + lowestBit (current);
+            // Extend through this word and any full words after it.
+            auto inverted = ~current & ~((juce::uint64 (1) << (from & 63)) - 1);
+            while (inverted == 0 && ++word < words)
+                inverted = ~bits[(size_t) word];
+            const auto to = word < words ? std::min (count, word * 64 + lowestBit (inverted)) : count;
+            run (from, to);
+
+            if (word >= words)
+                break;
+            // Clear everything below the run's end in the current word.
+            const auto endBit = to - word * 64;
+            current = endBit >= 64 ? 0 : bits[(size_t) word] & ~((juce::uint64 (1) << endBit) - 1);
+        }
+    }
+
     template <typename PixelType>
     inline void blendPixel (juce::uint8* pixel, juce::PixelARGB src, juce::uint32 level) noexcept
     {
@@ -278,40 +321,62 @@ void SpectrumCurveRaster::fillColumns (const juce::Path& closedCurve, RowColour&
 template <typename PixelType, typename RowColour>
 void SpectrumCurveRaster::fillRows (float bottom, RowColour& rowColour)
 {
-    // Row by row, so that the pixels are visited in memory order.
+    // Row by row, so that the pixels are visited in memory order. A column is covered fully in every
+    // row below its first; those columns are kept as bits, so that a row finds its runs a word at a time.
     const auto w = clip.getWidth();
     const auto stride = bitmap->pixelStride;
-    auto firstRow = std::numeric_limits<int>::max();
-    for (const auto row : columnRow)
-        firstRow = std::min (firstRow, row);
-
+    const auto firstClipRow = clip.getY();
     const auto lastRow = (int) std::ceil (bottom) - 1;
-    for (auto y = std::max (firstRow, clip.getY()); y <= lastRow; ++y)
+    if (lastRow < firstClipRow)
+        return;
+
+    const auto rows = (size_t) (lastRow - firstClipRow + 1);
+    rowStart.assign (rows + 1, 0);
+    for (const auto row : columnRow)
+        if (row <= lastRow)
+            ++rowStart[(size_t) (row - firstClipRow) + 1];
+    for (size_t r = 0; r < rows; ++r)
+        rowStart[r + 1] += rowStart[r];
+
+    // The columns grouped by their first row.
+    rowColumns.resize ((size_t) w);
+    rowFill.assign (rowStart.begin(), rowStart.end() - 1);
+    for (int c = 0; c < w; ++c)
+        if (columnRow[(size_t) c] <= lastRow)
+            rowColumns[(size_t) rowFill[(size_t) (columnRow[(size_t) c] - firstClipRow)]++] = c;
+
+    fullColumns.assign (((size_t) w + 63) / 64, 0);
+    const auto partialLastRow = bottom < (float) (lastRow + 1);
+
+    for (auto y = firstClipRow; y <= lastRow; ++y)
     {
+        const auto r = (size_t) (y - firstClipRow);
         const auto src = rowColour (y);
-        const auto rowBottom = std::min ((float) (y + 1), bottom);
-        const auto partialRow = rowBottom < (float) (y + 1);
         auto* pixel = bitmap->getPixelPointer (clip.getX(), y);
+        const auto rowBottom = std::min ((float) (y + 1), bottom);
 
-        for (int c = 0; c < w;)
+        if (y == lastRow && partialLastRow)
         {
-            const auto row = columnRow[(size_t) c];
-            if (y > row && ! partialRow)
+            // The base line cuts this row: every column here is partly covered.
+            for (int c = 0; c < w; ++c)
             {
-                auto end = c + 1;
-                while (end < w && y > columnRow[(size_t) end])
-                    ++end;
-                blendRun<PixelType> (pixel + c * stride, end - c, src);
-                c = end;
-                continue;
+                const auto row = columnRow[(size_t) c];
+                if (y >= row)
+                {
+                    const auto coverage = rowBottom - (y == row ? columnTop[(size_t) c] : (float) y);
+                    blendPixel<PixelType> (pixel + c * stride, src, blendLevel (coverageByte (coverage)));
+                }
             }
+            break;
+        }
 
-            if (y >= row)
-            {
-                const auto coverage = rowBottom - (y == row ? columnTop[(size_t) c] : (float) y);
-                blendPixel<PixelType> (pixel + c * stride, src, blendLevel (coverageByte (coverage)));
-            }
-            ++c;
+        forEachRun (fullColumns, w, [&] (int from, int to) { blendRun<PixelType> (pixel + from * stride, to - from, src); });
+
+        for (auto i = rowStart[r]; i < rowStart[r + 1]; ++i)
+        {
+            const auto c = rowColumns[(size_t) i];
+            blendPixel<PixelType> (pixel + c * stride, src, blendLevel (coverageByte (rowBottom - columnTop[(size_t) c])));
+            fullColumns[(size_t) c >> 6] |= juce::uint64 (1) << (c & 63);
         }
     }
 }

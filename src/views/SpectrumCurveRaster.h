@@ -52,4 +52,6 @@ private:
     std::vector<float> columnTop;            // fill: top of the curve in each column
     std::vector<int> columnRow;              // fill: first device row of each column
     std::vector<juce::PixelARGB> gradientRows; // fill: the gradient's colour in each clip row
+    std::vector<int> rowStart, rowFill, rowColumns; // fill: the columns grouped by their first row
+    std::vector<juce::uint64> fullColumns;          // fill: the columns covered fully in the current row
 };

@@ -343,3 +343,35 @@ namespace
                                                  PinnedSceneCase { "argb2", 2.0f, juce::Image::ARGB, 0x9c48757c9ac39bb2ull }),
                               [] (const auto& row) { return std::string (row.param.name); });
 }
+
+namespace
+{
+    // The covered columns of a row are found a word of 64 columns at a time: widths around the word size.
+    class FillWidthTest : public ::testing::TestWithParam<int>
+    {
+    };
+
+    TEST_P (FillWidthTest, EveryColumnOfTheClipIsFilled)
+    {
+        const auto width = GetParam();
+        juce::Image image (juce::Image::ARGB, 200, 40, true);
+        SpectrumCurveRaster raster;
+        raster.begin (image, { 3, 0, width, 40 }, {});
+        juce::Path closed;
+        closed.addRectangle (-10.0f, 10.5f, 500.0f, 20.0f);
+        raster.fill (closed, juce::Colour (0xffff0000));
+        raster.end();
+
+        for (int x = 0; x < 200; ++x)
+        {
+            const auto inside = x >= 3 && x < 3 + width;
+            ASSERT_EQ (image.getPixelAt (x, 9).getAlpha(), 0) << x;
+            ASSERT_NEAR (image.getPixelAt (x, 10).getAlpha(), inside ? 128 : 0, 1) << x;
+            for (int y = 11; y < 30; ++y)
+                ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), inside ? 255 : 0) << x << "," << y;
+            ASSERT_EQ (image.getPixelAt (x, 31).getAlpha(), 0) << x;
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Widths, FillWidthTest, ::testing::Values (1, 63, 64, 65, 127, 128, 129, 197));
+}
