@@ -155,33 +155,6 @@ void SpectrumCurveRaster::plotSegment (float x0, float y0, float x1, float y1, i
     y0 -= (float) clip.getY() + 0.5f;
     y1 -= (float) clip.getY() + 0.5f;
 
-    const auto mark = [&] (int x, int y, juce::uint8 level)
-    {
-        if (x < 0 || y < 0 || x >= w || y >= h)
-            return;
-
-        auto& cell = mask[(size_t) y * (size_t) w + (size_t) x];
-        if (level > cell)
-        {
-            if (cell == 0)
-                touched.push_back (((juce::uint32) y << 16) | (juce::uint32) x);
-            cell = level;
-        }
-    };
-
-    // A wider line is the hairline moved right by each pixel and down by each pixel.
-    const auto plot = [&] (int x, int y, float coverage)
-    {
-        const auto level = (juce::uint8) coverageByte (coverage);
-        if (level == 0)
-            return;
-
-        for (int d = 0; d < widthPx; ++d)
-            mark (x + d, y, level);
-        for (int d = 1; d < widthPx; ++d)
-            mark (x, y + d, level);
-    };
-
     const auto steep = std::abs (y1 - y0) > std::abs (x1 - x0);
     if (steep)
     {
@@ -201,23 +174,89 @@ void SpectrumCurveRaster::plotSegment (float x0, float y0, float x1, float y1, i
     // Whole major positions inside the segment and the clip: neighbouring segments cover the rest.
     const auto first = (int) std::max ((float) (1 - widthPx), std::ceil (x0)); // a wider line reaches in from outside
     const auto last = (int) std::min ((float) (major - 1), std::floor (x1));
+    if (first > last)
+        return;
 
-    for (auto m = first; m <= last; ++m)
+    auto* cells = mask.data();
+    const auto marker = [&] (auto isSteep, auto isHairline)
     {
-        const auto y = y0 + gradient * ((float) m - x0);
-        const auto yi = (int) std::floor (y);
-        const auto f = y - (float) yi;
+        constexpr bool steepLine = decltype (isSteep)::value;
+        constexpr bool hairline = decltype (isHairline)::value;
+        const auto minor = steepLine ? w : h;
 
-        if (steep)
+        const auto mark = [&] (int x, int y, juce::uint32 level)
         {
-            plot (yi, m, 1.0f - f);
-            plot (yi + 1, m, f);
+            if (! hairline && (x < 0 || y < 0 || x >= w || y >= h))
+                return;
+
+            auto& cell = cells[(size_t) y * (size_t) w + (size_t) x];
+            if (level > cell)
+            {
+                if (cell == 0)
+                    touched.push_back (((juce::uint32) y << 16) | (juce::uint32) x);
+                cell = (juce::uint8) level;
+            }
+        };
+
+        // A wider line is the hairline moved right by each pixel and down by each pixel.
+        const auto plot = [&] (int x, int y, juce::uint32 level)
+        {
+            mark (x, y, level);
+            for (int d = 1; d < widthPx; ++d)
+            {
+                mark (x + d, y, level);
+                mark (x, y + d, level);
+            }
+        };
+
+        for (auto m = first; m <= last; ++m)
+        {
+            const auto y = y0 + gradient * ((float) m - x0);
+            // floor, exact for the limited coordinates
+            auto yi = (int) y;
+            yi -= (float) yi > y ? 1 : 0;
+            const auto f = y - (float) yi;
+
+            // Both coverages lie in 0..1, where the rounding needs no range checks.
+            const auto upper = (juce::uint32) ((1.0f - f) * 255.0f + 0.5f);
+            const auto lower = (juce::uint32) (f * 255.0f + 0.5f);
+
+            if (hairline && (yi < 0 || yi + 1 >= minor))
+            {
+                // The minor position leaves the clip: only the major one is known to be inside.
+                if (yi >= 0 && yi < minor)
+                    steepLine ? mark (yi, m, upper) : mark (m, yi, upper);
+                if (yi + 1 >= 0 && yi + 1 < minor)
+                    steepLine ? mark (yi + 1, m, lower) : mark (m, yi + 1, lower);
+                continue;
+            }
+
+            if (steepLine)
+            {
+                plot (yi, m, upper);
+                plot (yi + 1, m, lower);
+            }
+            else
+            {
+                plot (m, yi, upper);
+                plot (m, yi + 1, lower);
+            }
         }
+    };
+
+    if (steep)
+    {
+        if (widthPx == 1)
+            marker (std::true_type(), std::true_type());
         else
-        {
-            plot (m, yi, 1.0f - f);
-            plot (m, yi + 1, f);
-        }
+            marker (std::true_type(), std::false_type());
+    }
+    else
+    {
+        if (widthPx == 1)
+            marker (std::false_type(), std::true_type());
+        else
+            marker (std::false_type(), std::false_type());
     }
 }
 
