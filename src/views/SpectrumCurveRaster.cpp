@@ -1,5 +1,6 @@
 #include "SpectrumCurveRaster.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -278,12 +279,45 @@ void SpectrumCurveRaster::blendMaskInto (juce::PixelARGB colour)
     const auto lineStride = (size_t) bitmap->lineStride;
     const auto pixelStride = (size_t) bitmap->pixelStride;
 
-    for (const auto cell : touched)
+    if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
     {
-        const auto x = (size_t) (cell & 0xffff), y = (size_t) (cell >> 16);
-        auto& level = mask[y * w + x];
-        blendPixel<PixelType> (origin + y * lineStride + x * pixelStride, colour, blendLevel (level));
-        level = 0;
+        // The colour scaled by each coverage level once, as the pixel blend scales it, so that each
+        // pixel costs three multiplies.
+        struct Scaled
+        {
+            juce::uint32 r, g, b, inverse;
+        };
+        std::array<Scaled, 256> scaled;
+        for (juce::uint32 c = 0; c < 256; ++c)
+        {
+            const auto extra = blendLevel (c);
+            const auto alpha = (extra * colour.getAlpha()) >> 8;
+            scaled[c] = { (extra * colour.getRed()) >> 8, (extra * colour.getGreen()) >> 8, (extra * colour.getBlue()) >> 8,
+                          256 - alpha };
+        }
+
+        for (const auto cell : touched)
+        {
+            const auto x = (size_t) (cell & 0xffff), y = (size_t) (cell >> 16);
+            auto& level = mask[y * w + x];
+            const auto& s = scaled[level];
+            auto* pixel = origin + y * lineStride + x * pixelStride;
+            // Premultiplied: the sums never pass 255.
+            pixel[juce::PixelRGB::indexR] = (juce::uint8) (s.r + ((pixel[juce::PixelRGB::indexR] * s.inverse) >> 8));
+            pixel[juce::PixelRGB::indexG] = (juce::uint8) (s.g + ((pixel[juce::PixelRGB::indexG] * s.inverse) >> 8));
+            pixel[juce::PixelRGB::indexB] = (juce::uint8) (s.b + ((pixel[juce::PixelRGB::indexB] * s.inverse) >> 8));
+            level = 0;
+        }
+    }
+    else
+    {
+        for (const auto cell : touched)
+        {
+            const auto x = (size_t) (cell & 0xffff), y = (size_t) (cell >> 16);
+            auto& level = mask[y * w + x];
+            blendPixel<PixelType> (origin + y * lineStride + x * pixelStride, colour, blendLevel (level));
+            level = 0;
+        }
     }
 }
 
