@@ -25,6 +25,14 @@ namespace
         return { juce::jlimit (-coordinateLimit, coordinateLimit, x), juce::jlimit (-coordinateLimit, coordinateLimit, y) };
     }
 
+    // One premultiplied colour over an RGB pixel, as PixelRGB::blend does it: the sums never pass 255.
+    inline void blendOpaque (juce::uint8* pixel, juce::uint32 r, juce::uint32 g, juce::uint32 b, juce::uint32 inverse) noexcept
+    {
+        pixel[juce::PixelRGB::indexR] = (juce::uint8) (r + ((pixel[juce::PixelRGB::indexR] * inverse) >> 8));
+        pixel[juce::PixelRGB::indexG] = (juce::uint8) (g + ((pixel[juce::PixelRGB::indexG] * inverse) >> 8));
+        pixel[juce::PixelRGB::indexB] = (juce::uint8) (b + ((pixel[juce::PixelRGB::indexB] * inverse) >> 8));
+    }
+
     // A run of fully covered pixels of one colour: simple enough for the compiler to vectorise.
     template <typename PixelType>
     inline void blendRun (juce::uint8* pixel, int count, juce::PixelARGB src) noexcept
@@ -34,12 +42,7 @@ namespace
             const auto inverse = (juce::uint32) (256 - src.getAlpha());
             const juce::uint32 r = src.getRed(), g = src.getGreen(), b = src.getBlue();
             for (int i = 0; i < count; ++i, pixel += 3)
-            {
-                // Premultiplied: the sums never pass 255.
-                pixel[juce::PixelRGB::indexR] = (juce::uint8) (r + ((pixel[juce::PixelRGB::indexR] * inverse) >> 8));
-                pixel[juce::PixelRGB::indexG] = (juce::uint8) (g + ((pixel[juce::PixelRGB::indexG] * inverse) >> 8));
-                pixel[juce::PixelRGB::indexB] = (juce::uint8) (b + ((pixel[juce::PixelRGB::indexB] * inverse) >> 8));
-            }
+                blendOpaque (pixel, r, g, b, inverse);
         }
         else
         {
@@ -301,11 +304,7 @@ void SpectrumCurveRaster::blendMaskInto (juce::PixelARGB colour)
             const auto x = (size_t) (cell & 0xffff), y = (size_t) (cell >> 16);
             auto& level = mask[y * w + x];
             const auto& s = scaled[level];
-            auto* pixel = origin + y * lineStride + x * pixelStride;
-            // Premultiplied: the sums never pass 255.
-            pixel[juce::PixelRGB::indexR] = (juce::uint8) (s.r + ((pixel[juce::PixelRGB::indexR] * s.inverse) >> 8));
-            pixel[juce::PixelRGB::indexG] = (juce::uint8) (s.g + ((pixel[juce::PixelRGB::indexG] * s.inverse) >> 8));
-            pixel[juce::PixelRGB::indexB] = (juce::uint8) (s.b + ((pixel[juce::PixelRGB::indexB] * s.inverse) >> 8));
+            blendOpaque (origin + y * lineStride + x * pixelStride, s.r, s.g, s.b, s.inverse);
             level = 0;
         }
     }
