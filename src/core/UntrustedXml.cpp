@@ -134,14 +134,6 @@ std::unique_ptr<juce::XmlElement> UntrustedXml::parse (const juce::File& file)
     return parse (content.getData(), content.getSize());
 }
 
-bool UntrustedXml::isUnsafeFile (const juce::File& file)
-{
-    juce::MemoryBlock content;
-    if (! file.existsAsFile() || ! file.loadFileAsData (content))
-        return false;
-    return ! isSafeText (content.getData(), content.getSize());
-}
-
 juce::ValueTree UntrustedXml::toValueTree (const juce::XmlElement& xml)
 {
     if (xml.isTextElement() || xml.getTagName().isEmpty())

@@ -26,9 +26,6 @@ namespace UntrustedXml
     /** The same for a file's whole content; null when the file cannot be read. */
     std::unique_ptr<juce::XmlElement> parse (const juce::File& file);
 
-    /** True when the file exists and JUCE's own readers must not be given it. */
-    bool isUnsafeFile (const juce::File& file);
-
     /**
         ValueTree::fromXml, keeping only the first of repeated attributes: the tree reads the first,
         but its XML writer keeps the last, so a state with both would not restore as it was saved.

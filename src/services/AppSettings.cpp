@@ -11,12 +11,24 @@ namespace
         return lock;
     }
 
-    bool isUnreadable (const juce::File& f)
+    // Reads the file once. One that would make JUCE's own reader overrun or hang is moved aside
+    // as the backup before the properties file reads it; true when what stays cannot be parsed.
+    bool checkExistingFile (const juce::File& f, const juce::File& backup)
     {
         if (! f.existsAsFile())
             return false;
 
-        const auto xml = UntrustedXml::parse (f);
+        juce::MemoryBlock content;
+        if (! f.loadFileAsData (content))
+            return true;
+
+        if (! UntrustedXml::isSafeText (content.getData(), content.getSize()))
+        {
+            f.moveFileTo (backup);
+            return false;
+        }
+
+        const auto xml = UntrustedXml::parse (content.getData(), content.getSize());
         return xml == nullptr || ! xml->hasTagName ("PROPERTIES");
     }
 }
@@ -64,12 +76,7 @@ Handle open()
     options.millisecondsBeforeSaving = -1;
 
     const auto file = getSettingsFile();
-    // A file that would make JUCE's own reader overrun or hang is moved aside as the backup
-    // before the properties file reads it.
-    if (UntrustedXml::isUnsafeFile (file))
-        file.moveFileTo (getBackupFile());
-
-    const bool unreadable = isUnreadable (file);
+    const bool unreadable = checkExistingFile (file, getBackupFile());
     return Handle (std::make_unique<juce::PropertiesFile> (file, options), unreadable);
 }
 
