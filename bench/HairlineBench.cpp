@@ -1,7 +1,7 @@
 // The hairline stroke against a plain drawLine of the same length on JUCE's software renderer,
 // at display scales 1, 1.5 and 2 (the argument is the scale in tenths).
 // Run: ZandrelBench --benchmark_filter='Hairline|PlainLine'
-#include "views/DrawingHelpers.h"
+#include "views/shared/DrawingHelpers.h"
 
 #include <benchmark/benchmark.h>
 

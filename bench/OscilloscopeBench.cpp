@@ -3,7 +3,7 @@
 // that blends one transparent full-size image over a fill, as painting the two cached images
 // straight onto the view would cost with the software renderer.
 // Run: ZandrelBench --benchmark_filter='Oscilloscope|ViewBlit'
-#include "views/OscilloscopeView.h"
+#include "views/oscilloscope/OscilloscopeView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // One spectrum-analyser tick with live and reference input against one bare engine frame (the
 // reference: window, two transforms, dB), and the worst tick after a one-second stall of the
 // message thread. Run: ZandrelBench --benchmark_filter='SpectrumAnalyzer'
-#include "views/SpectrumAnalyzer.h"
-#include "views/SpectrumEngine.h"
+#include "views/spectrum/SpectrumAnalyzer.h"
+#include "views/analysis/SpectrumEngine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Spectrum engine frame cost against a bare FFTW real-to-complex transform of the same size,
 // and one waterfall tick. Run: ZandrelBench --benchmark_filter='Spectrum|Fftw|Reassign|Waterfall'
 #include "BenchViews.h"
-#include "views/ReassignmentEngine.h"
-#include "views/SpectrumEngine.h"
-#include "views/WaterfallView.h"
+#include "views/analysis/ReassignmentEngine.h"
+#include "views/analysis/SpectrumEngine.h"
+#include "views/waterfall/WaterfallView.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

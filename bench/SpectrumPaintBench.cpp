@@ -3,7 +3,7 @@
 // The target is an RGB image, as the window's backing store is.
 // Run: ZandrelBench --benchmark_filter='SpectrumPaint|ImageFill'
 #include "BenchViews.h"
-#include "views/SpectrumAnalyzer.h"
+#include "views/spectrum/SpectrumAnalyzer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "views/OscilloscopeView.h"
-#include "views/SpectrumAnalyzer.h"
-#include "views/WaterfallView.h"
+#include "views/oscilloscope/OscilloscopeView.h"
+#include "views/spectrum/SpectrumAnalyzer.h"
+#include "views/waterfall/WaterfallView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

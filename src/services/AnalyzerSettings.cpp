@@ -2,7 +2,7 @@
 
 #include "AppSettings.h"
 #include "ui/ThemePalette.h"
-#include "views/ISpectrumDisplaySettings.h"
+#include "views/spectrum/ISpectrumDisplaySettings.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 #include "core/ZandrelAudioProcessor.h"
 #include "editor/ZandrelAudioProcessorEditor.h"
 #include "services/AppSettings.h"
-#include "views/SpectrumAnalyzer.h"
+#include "views/spectrum/SpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
 

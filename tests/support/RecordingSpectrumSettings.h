@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/ISpectrumDisplaySettings.h"
+#include "views/spectrum/ISpectrumDisplaySettings.h"
 
 #include <array>
 #include <vector>

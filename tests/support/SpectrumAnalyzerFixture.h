@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/SpectrumAnalyzer.h"
+#include "views/spectrum/SpectrumAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,93 @@
+#include "views/shared/AudioVisualizerBase.h"
+
+#include <cmath>
+
+AudioVisualizerBase::AudioVisualizerBase (int fifoCapacity, int historyLength)
+    : fifo (fifoCapacity, historyLength)
+{
+    startTimer (timerIntervalMs);
+}
+
+AudioVisualizerBase::~AudioVisualizerBase()
+{
+    stopTimer();
+}
+
+void AudioVisualizerBase::pushSamples (const juce::AudioBuffer<float>& block)
+{
+    fifo.write (block);
+}
+
+void AudioVisualizerBase::setSampleRate (double newRate)
+{
+    pendingSampleRate.store (newRate);
+}
+
+void AudioVisualizerBase::setRetroEffectEnabled (bool on)
+{
+    repaintRequested = true;
+    if (on)
+    {
+        retroTarget = 1.0f;
+        retro.restart();
+    }
+    else
+    {
+        retroTarget = 0.0f;
+    }
+}
+
+void AudioVisualizerBase::timerCallback()
+{
+    const auto taken = pendingSampleRate.exchange (0.0);
+    if (std::isfinite (taken) && taken >= minSampleRate && taken <= maxSampleRate)
+    {
+        sampleRate = taken;
+        sampleRateChanged();
+    }
+
+    const auto n = fifo.drainToHistory();
+    processNewData (n);
+
+    constexpr float fadeStep = 0.05f;
+    const auto amountBefore = retroAmount;
+    if (retroAmount > retroTarget)
+        retroAmount = std::max (retroAmount - fadeStep, retroTarget);
+    else if (retroAmount < retroTarget)
+        retroAmount = std::min (retroAmount + fadeStep, retroTarget);
+
+    // The tick on which the fade reaches 0 repaints too, so that no faint effect stays behind.
+    if (n > 0 || taken > 0.0 || repaintRequested || retroAmount > 0.0f || retroTarget > 0.0f
+        || retroAmount != amountBefore)
+    {
+        repaintRequested = false;
+        repaint();
+    }
+}
+
+void AudioVisualizerBase::paint (juce::Graphics& g)
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    // Beyond a display's size the offscreen image would be an allocation that may fail: paint plainly.
+    if (retroAmount <= 0.0f || w < 1 || h < 1 || (juce::int64) w * h > maxRetroImagePixels)
+    {
+        render (g);
+        return;
+    }
+
+    if (retroImage.isNull() || retroImage.getWidth() != w || retroImage.getHeight() != h)
+        retroImage = juce::Image (juce::Image::ARGB, w, h, false, juce::SoftwareImageType());
+
+    retroImage.clear (retroImage.getBounds());
+    {
+        juce::Graphics imageGraphics (retroImage);
+        render (imageGraphics);
+    }
+
+    retro.apply (retroImage, juce::jlimit (0.0f, 1.0f, retroAmount));
+
+    if (! g.getClipBounds().isEmpty())
+        g.drawImageAt (retroImage, 0, 0);
+}

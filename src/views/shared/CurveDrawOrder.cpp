@@ -1,0 +1,74 @@
+#include "views/shared/CurveDrawOrder.h"
+
+#include "services/AppSettings.h"
+#include "views/shared/CurveOrderText.h"
+
+std::vector<int> CurveDrawOrder::defaultOrder()
+{
+    return { primary, secondary, ghost, peakHold, referenceLines };
+}
+
+juce::String CurveDrawOrder::kindLabel (int kind)
+{
+    switch (kind)
+    {
+        case ghost:          return "Ghost";
+        case primary:        return "Primary";
+        case secondary:      return "Secondary";
+        case peakHold:       return "Peak Hold";
+        case referenceLines: return "Reference Lines";
+        default:             return "Unknown";
+    }
+}
+
+std::vector<int> CurveDrawOrder::parseStoredKinds (const juce::String& text, int highestKind)
+{
+    return keepCurveKinds (parseCurveOrderText (text), highestKind);
+}
+
+juce::String CurveDrawOrder::toStoredText (const std::vector<int>& kinds)
+{
+    juce::StringArray parts;
+    for (auto k : kinds)
+        parts.add (juce::String (k));
+
+    return parts.joinIntoString (",");
+}
+
+void CurveDrawOrder::load()
+{
+    const auto kinds = parseStoredKinds (AppSettings::getCurveDrawOrder(), numKinds - 1);
+    if (! kinds.empty() && kinds.size() == order.size())
+        order = kinds;
+}
+
+void CurveDrawOrder::save()
+{
+    auto settings = AppSettings::open();
+    if (! settings)
+        return;
+
+    settings->setValue (AppSettings::Keys::curveDrawOrder, toStoredText (order));
+    settings.save();
+}
+
+void CurveDrawOrder::setOrder (const std::vector<int>& newOrder)
+{
+    if (newOrder.size() != order.size())
+        return;
+
+    order = newOrder;
+    save();
+
+    if (onChange)
+        onChange();
+}
+
+void CurveDrawOrder::resetToDefault()
+{
+    order = defaultOrder();
+    save();
+
+    if (onChange)
+        onChange();
+}
