@@ -2,6 +2,7 @@
 #include "core/PluginState.h"
 #include "core/SharedStrings.h"
 #include "core/ZandrelAudioProcessor.h"
+#include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,6 @@ namespace
         p.getStateInformation (block);
         return block;
     }
-
-    void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
 
     struct ChangeCounter : juce::ChangeListener
     {
@@ -268,7 +267,7 @@ TEST_F (PluginStateTest, RejectedBlobsChangeNothing)
     for (const auto& c : cases)
     {
         processor.setStateInformation (c.blob.getData(), (int) c.blob.getSize());
-        pumpMessages();
+        ASSERT_TRUE (pumpPendingMessages());
         EXPECT_EQ (processor.stateGeneration.load(), 0) << c.name;
         EXPECT_EQ (changes.count, 0) << c.name;
         EXPECT_EQ (processor.displayState, displayBefore) << c.name; // the very same tree object
@@ -355,7 +354,8 @@ TEST_F (PluginStateTest, ARestoreWithoutDisplayKeepsTheTreeButStillSignals)
     EXPECT_EQ (processor.stateGeneration.load(), 1);
 
     EXPECT_EQ (changes.count, 0); // asynchronous: delivered on the message loop
-    pumpMessages();
+    ASSERT_TRUE (pumpUntil ([this] { return changes.count > 0; }));
+    ASSERT_TRUE (pumpPendingMessages());
     EXPECT_EQ (changes.count, 1);
 }
 

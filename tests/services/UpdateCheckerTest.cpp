@@ -1,6 +1,7 @@
 #include "services/AppSettings.h"
 #include "services/UpdateChecker.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -31,25 +32,6 @@ namespace
         }
     };
 
-    // Runs the message loop until the predicate holds or the time is up.
-    template <typename Predicate>
-    bool pumpUntil (Predicate predicate, int timeoutMs = 10000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-        while (! predicate())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-        return true;
-    }
-
-    void pumpPendingMessages()
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    }
-
     class UpdateCheckerTest : public ::testing::Test
     {
     protected:
@@ -67,7 +49,7 @@ namespace
         {
             checker.startIfDue();
             ASSERT_TRUE (checker.waitForThreadToExit (15000));
-            pumpPendingMessages();
+            ASSERT_TRUE (pumpPendingMessages());
         }
 
         void expectNothingStored()
@@ -127,7 +109,7 @@ namespace
     {
         auto checker = makeChecker();
         EXPECT_FALSE (checker->processResponse (juce::String::fromUTF8 (GetParam())));
-        pumpPendingMessages();
+        ASSERT_TRUE (pumpPendingMessages());
         expectNothingStored();
         EXPECT_FALSE (checker->hasCachedUpdate());
     }
@@ -173,7 +155,7 @@ namespace
         EXPECT_EQ (UpdateChecker::getLatestKnownVersion(), row.version);
         EXPECT_EQ (checker->hasCachedUpdate(), row.newer);
 
-        ASSERT_TRUE (pumpUntil ([this] { return spy.calls > 0; }));
+        ASSERT_TRUE (pumpUntil ([this] { return spy.calls > 0; }, 10000));
         EXPECT_EQ (spy.calls, 1);
         EXPECT_EQ (spy.version, row.version);
         EXPECT_EQ (spy.available, row.newer);
@@ -357,8 +339,8 @@ namespace
         server.setBehaviour (LoopbackHttpServer::answer (200, "{\"version\": \"9.9.9\"}"));
         auto checker = makeChecker();
         checker->startIfDue();
-        ASSERT_TRUE (pumpUntil ([this] { return spy.calls > 0; }));
-        pumpPendingMessages();
+        ASSERT_TRUE (pumpUntil ([this] { return spy.calls > 0; }, 10000));
+        ASSERT_TRUE (pumpPendingMessages());
 
         EXPECT_EQ (spy.calls, 1);
         EXPECT_TRUE (spy.onMessageThread);
@@ -390,7 +372,7 @@ namespace
         // The shutdown wait is 2000 ms; the client's own time-out (5000 ms) would be far later.
         EXPECT_LT (elapsedMs, 2500);
         EXPECT_TRUE (server.waitForClientHangUps (1));
-        pumpPendingMessages();
+        ASSERT_TRUE (pumpPendingMessages());
         expectNothingStored();
         RecordProperty ("destroyMs", std::to_string (elapsedMs));
     }
@@ -400,7 +382,7 @@ namespace
         auto checker = makeChecker();
         EXPECT_TRUE (checker->processResponse ("{\"version\": \"9.9.9\"}"));
         checker.reset(); // the posted delivery must not reach a destroyed checker
-        pumpPendingMessages();
+        ASSERT_TRUE (pumpPendingMessages());
         EXPECT_EQ (spy.calls, 0);
         EXPECT_EQ (AppSettings::getLatestKnownVersion(), "9.9.9");
     }
@@ -452,7 +434,7 @@ namespace
             checker.startIfDue();
         }
 
-        pumpPendingMessages();
+        ASSERT_TRUE (pumpPendingMessages());
         EXPECT_EQ (calls, 0);
         EXPECT_LE (server.getConnectionCount(), 20);
     }
