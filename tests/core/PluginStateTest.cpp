@@ -2,6 +2,7 @@
 #include "core/PluginState.h"
 #include "core/SharedStrings.h"
 #include "core/ZandrelAudioProcessor.h"
+#include "support/ParameterValues.h"
 #include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,6 @@ namespace
     {
         return "<PARAM id=\"" + juce::String (id) + "\" value=\"" + value + "\"/>";
     }
-
-    float valueOf (ZandrelAudioProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
 
     void setParameter (ZandrelAudioProcessor& p, const char* id, float value)
     {
@@ -178,8 +177,8 @@ TEST_F (PluginStateTest, RoundTripOfEveryParameterAndDisplayProperty)
     restored.setStateInformation (blob.getData(), (int) blob.getSize());
 
     for (const auto& p : nonDefaultValues)
-        EXPECT_NEAR (valueOf (restored, p.id), p.value, 1.0e-4) << p.id;
-    EXPECT_EQ (valueOf (restored, ParamIds::testSignalEnable), 0.0f);
+        EXPECT_TRUE (plainValueIs (restored.parameters, p.id, p.value));
+    EXPECT_EQ (plainValue (restored.parameters, ParamIds::testSignalEnable), 0.0f);
 
     const auto expected = makeFullDisplay();
     ASSERT_TRUE (restored.displayState.hasType (DisplayIds::Display));
@@ -282,7 +281,7 @@ TEST_F (PluginStateTest, RejectedBlobsChangeNothing)
     const auto good = makeBlob (valid);
     processor.setStateInformation (good.getData(), (int) good.getSize());
     EXPECT_EQ (processor.stateGeneration.load(), 1);
-    EXPECT_FLOAT_EQ (valueOf (processor, ParamIds::gain), -12.0f);
+    EXPECT_TRUE (plainValueIs (processor.parameters, ParamIds::gain, -12.0f));
 }
 
 TEST_F (PluginStateTest, ALengthBeyondTheDataReadsWhatIsThere)
@@ -291,7 +290,7 @@ TEST_F (PluginStateTest, ALengthBeyondTheDataReadsWhatIsThere)
     const auto blob = makeBlob (text, 0x00100000u);
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_EQ (processor.stateGeneration.load(), 1);
-    EXPECT_FLOAT_EQ (valueOf (processor, ParamIds::dryWet), 25.0f);
+    EXPECT_TRUE (plainValueIs (processor.parameters, ParamIds::dryWet, 25.0f));
 
     // Cut inside a multi-byte character at the very end: read safely, then refused.
     const juce::String cut = juce::String::fromUTF8 ("<PluginState version=\"1\"><Parameters/>\xc3\xa9");
@@ -348,7 +347,7 @@ TEST_F (PluginStateTest, ARestoreWithoutDisplayKeepsTheTreeButStillSignals)
     const auto blob = makeBlob (stateText ("<Parameters>" + paramText (ParamIds::gain, "-6") + "</Parameters>"));
 
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
-    EXPECT_FLOAT_EQ (valueOf (processor, ParamIds::gain), -6.0f);
+    EXPECT_TRUE (plainValueIs (processor.parameters, ParamIds::gain, -6.0f));
     EXPECT_EQ (processor.displayState, tree);
     EXPECT_EQ ((int) processor.displayState.getProperty (DisplayIds::channelMode), 3);
     EXPECT_EQ (processor.stateGeneration.load(), 1);
@@ -370,7 +369,7 @@ TEST_F (PluginStateTest, ARestoredStateNeverLeavesTheTestSignalOn)
     restored.setStateInformation (blob.getData(), (int) blob.getSize());
     restored.removeListener (&host);
 
-    EXPECT_EQ (valueOf (restored, ParamIds::testSignalEnable), 0.0f);
+    EXPECT_EQ (plainValue (restored.parameters, ParamIds::testSignalEnable), 0.0f);
     auto* enable = restored.parameters.getParameter (ParamIds::testSignalEnable);
     ASSERT_FALSE (host.changes.isEmpty());
     EXPECT_EQ (host.changes.getLast().first, enable->getParameterIndex());
@@ -398,13 +397,13 @@ TEST_F (PluginStateTest, RestoredValuesStayFiniteAndInRange)
         p.setStateInformation (blob.getData(), (int) blob.getSize());
         ASSERT_EQ (p.stateGeneration.load(), 1) << c.text;
 
-        EXPECT_FLOAT_EQ (valueOf (p, ParamIds::gain), c.expectedGain) << c.text;
+        EXPECT_TRUE (plainValueIs (p.parameters, ParamIds::gain, c.expectedGain)) << c.text;
         for (auto* parameter : p.getParameters())
         {
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
             ASSERT_NE (ranged, nullptr);
             const auto& range = ranged->getNormalisableRange();
-            const float value = valueOf (p, ranged->paramID.toRawUTF8());
+            const float value = plainValue (p.parameters, ranged->paramID.toRawUTF8());
             EXPECT_TRUE (std::isfinite (value)) << c.text << " " << ranged->paramID;
             EXPECT_GE (value, range.start) << c.text << " " << ranged->paramID;
             EXPECT_LE (value, range.end) << c.text << " " << ranged->paramID;
@@ -420,13 +419,13 @@ TEST_F (PluginStateTest, RepeatedAttributesApplyAndSaveTheFirst)
                                            "<Display viewMode=\"1\" viewMode=\"0\"/>"));
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     ASSERT_EQ (processor.stateGeneration.load(), 1);
-    EXPECT_FLOAT_EQ (valueOf (processor, ParamIds::gain), -7.0f);
+    EXPECT_TRUE (plainValueIs (processor.parameters, ParamIds::gain, -7.0f));
     EXPECT_EQ (processor.displayState.getProperty (DisplayIds::viewMode).toString(), "1");
 
     const auto first = save (processor);
     EXPECT_FALSE (first.toString().contains ("\"20")) << first.toString();
     processor.setStateInformation (first.getData(), (int) first.getSize());
-    EXPECT_FLOAT_EQ (valueOf (processor, ParamIds::gain), -7.0f);
+    EXPECT_TRUE (plainValueIs (processor.parameters, ParamIds::gain, -7.0f));
     EXPECT_EQ (save (processor), first);
 }
 

@@ -36,7 +36,7 @@ namespace
             {
                 auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
                 const auto& range = ranged->getNormalisableRange();
-                const auto plain = host.getPlain (ranged->paramID.toRawUTF8());
+                const auto plain = host.parameters.getRawParameterValue (ranged->paramID)->load();
                 if (! std::isfinite (ranged->getValue()) || ! std::isfinite (plain)
                     || plain < range.start || plain > range.end)
                     std::abort();

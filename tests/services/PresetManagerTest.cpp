@@ -4,6 +4,7 @@
 #include "core/SharedStrings.h"
 #include "services/AppSettings.h"
 #include "support/ParameterHost.h"
+#include "support/ParameterValues.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ namespace
             for (auto* p : host.getParameters())
             {
                 auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-                const auto plain = host.getPlain (ranged->paramID.toRawUTF8());
+                const auto plain = plainValue (host.parameters, ranged->paramID.toRawUTF8());
                 const auto& range = ranged->getNormalisableRange();
                 if (! std::isfinite (plain) || plain < range.start || plain > range.end)
                     return false;
@@ -220,7 +221,7 @@ TEST_F (PresetManagerTest, SavingAnExistingNameOverwritesIt)
     ASSERT_EQ (manager.getPresets().size(), 1);
     host.setPlain (ParamIds::gain, 3.0f);
     EXPECT_TRUE (manager.loadPreset (manager.getPresets()[0]));
-    EXPECT_FLOAT_EQ (host.getPlain (ParamIds::gain), -12.0f);
+    EXPECT_TRUE (plainValueIs (host.parameters, ParamIds::gain, -12.0f));
 }
 
 TEST_F (PresetManagerTest, FileHoldsPresetRootWithParametersThenDisplay)
@@ -275,13 +276,13 @@ TEST_F (PresetManagerTest, SaveAndLoadRestoreParametersAndViews)
     ASSERT_TRUE (manager.savePreset ("Round"));
 
     manager.resetToInit();
-    ASSERT_FLOAT_EQ (host.getPlain (ParamIds::gain), 0.0f);
+    ASSERT_TRUE (plainValueIs (host.parameters, ParamIds::gain, 0.0f));
     ASSERT_EQ (static_cast<int> (views.live[DisplayIds::channelMode]), 0);
 
     EXPECT_TRUE (manager.loadPreset ({ "Round", presetFile ("Round.xml") }));
-    EXPECT_FLOAT_EQ (host.getPlain (ParamIds::gain), -4.5f);
-    EXPECT_NEAR (host.getPlain (ParamIds::testSignalFreq), 440.0f, 0.01f);
-    EXPECT_EQ (host.getPlain (ParamIds::bypass), 1.0f);
+    EXPECT_TRUE (plainValueIs (host.parameters, ParamIds::gain, -4.5f));
+    EXPECT_TRUE (plainValueIs (host.parameters, ParamIds::testSignalFreq, 440.0f));
+    EXPECT_EQ (plainValue (host.parameters, ParamIds::bypass), 1.0f);
     EXPECT_EQ (static_cast<int> (views.live[DisplayIds::channelMode]), 2);
     EXPECT_EQ (static_cast<double> (views.live[DisplayIds::curveDecay]), 0.5);
     EXPECT_EQ (manager.getCurrentPresetName(), "Round");
@@ -296,7 +297,7 @@ TEST_F (PresetManagerTest, DisplayOnlyFileAppliesViewsAndBecomesCurrentButReturn
     const auto info = writePreset ("ViewsOnly", "<Preset><Display viewMode=\"1\" vScale=\"4\"/></Preset>");
 
     EXPECT_FALSE (manager.loadPreset (info));
-    EXPECT_FLOAT_EQ (host.getPlain (ParamIds::gain), -3.0f);
+    EXPECT_TRUE (plainValueIs (host.parameters, ParamIds::gain, -3.0f));
     EXPECT_EQ (parametersLoadedCount, 0);
     EXPECT_EQ (static_cast<int> (views.live[DisplayIds::viewMode]), 1);
     EXPECT_EQ (static_cast<int> (views.live[DisplayIds::vScale]), 4);
@@ -395,7 +396,7 @@ TEST (PresetManagerLifetime, ParameterChangesAfterTheManagerIsGoneReachNoListene
     // A listener left behind would be called on freed memory here.
     for (auto* p : host.getParameters())
         p->setValueNotifyingHost (0.25f);
-    EXPECT_FLOAT_EQ (host.parameters.getParameter (ParamIds::gain)->getValue(), 0.25f);
+    EXPECT_TRUE (plainValueIs (host.parameters, ParamIds::gain, -42.0f)); // a quarter of -60..12
 }
 
 TEST_F (PresetManagerTest, WithoutCaptureOnlyParametersCount)
@@ -503,7 +504,7 @@ TEST_F (PresetManagerTest, LoadAndDeleteActOnlyOnFilesDirectlyInThePresetFolder)
     EXPECT_TRUE (outside.existsAsFile());
     EXPECT_TRUE (nested.existsAsFile());
     EXPECT_TRUE (presetFile ("folder.xml").isDirectory());
-    EXPECT_FLOAT_EQ (host.getPlain (ParamIds::gain), 0.0f);
+    EXPECT_TRUE (plainValueIs (host.parameters, ParamIds::gain, 0.0f));
     EXPECT_EQ (manager.getCurrentPresetName(), "Init");
     EXPECT_EQ (views.applyCount, 0);
 }
@@ -520,10 +521,11 @@ TEST_F (PresetManagerTest, ResetToInitResetsEveryParameterAndTheViews)
     for (auto* p : host.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        EXPECT_FLOAT_EQ (ranged->getValue(), ranged->getDefaultValue()) << ranged->paramID;
+        EXPECT_TRUE (plainValueIs (host.parameters, ranged->paramID.toRawUTF8(),
+                                   ranged->convertFrom0to1 (ranged->getDefaultValue())));
     }
-    EXPECT_FLOAT_EQ (host.getPlain (ParamIds::testSignalFreq), 1000.0f);
-    EXPECT_EQ (host.getPlain (ParamIds::testSignalEnable), 0.0f);
+    EXPECT_TRUE (plainValueIs (host.parameters, ParamIds::testSignalFreq, 1000.0f));
+    EXPECT_EQ (plainValue (host.parameters, ParamIds::testSignalEnable), 0.0f);
     EXPECT_TRUE (views.live.isEquivalentTo (PresetManager::createDefaultDisplayState()));
     EXPECT_EQ (manager.getCurrentPresetName(), "Init");
     EXPECT_FALSE (manager.isDirty());
@@ -580,11 +582,11 @@ TEST_P (PresetBadFile, LoadsSafely)
     EXPECT_TRUE (allParametersFiniteAndInRange());
     if (c.checkId != nullptr)
     {
-        EXPECT_FLOAT_EQ (host.getPlain (c.checkId), c.expectedPlain) << c.checkId;
+        EXPECT_TRUE (plainValueIs (host.parameters, c.checkId, c.expectedPlain));
     }
     if (! c.expectedResult)
     {
-        EXPECT_FLOAT_EQ (host.getPlain (ParamIds::gain), -7.0f);
+        EXPECT_TRUE (plainValueIs (host.parameters, ParamIds::gain, -7.0f));
     }
 
     // What was loaded saves again as a well-formed preset.
@@ -593,7 +595,7 @@ TEST_P (PresetBadFile, LoadsSafely)
     EXPECT_TRUE (allParametersFiniteAndInRange());
     if (c.checkId != nullptr)
     {
-        EXPECT_FLOAT_EQ (host.getPlain (c.checkId), c.expectedPlain) << "after saving again: " << c.checkId;
+        EXPECT_TRUE (plainValueIs (host.parameters, c.checkId, c.expectedPlain)) << "after saving again: " << c.checkId;
     }
 }
 
@@ -609,7 +611,7 @@ TEST_F (PresetManagerTest, CutOffUtf8IsRefusedWithoutReadingPastTheFile)
         ASSERT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
         EXPECT_FALSE (manager.loadPreset ({ "Bad", file })) << tail;
     }
-    EXPECT_FLOAT_EQ (host.getPlain (ParamIds::gain), -7.0f);
+    EXPECT_TRUE (plainValueIs (host.parameters, ParamIds::gain, -7.0f));
     EXPECT_EQ (manager.getCurrentPresetName(), "Init");
 }
 

@@ -38,10 +38,5 @@ public:
         p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
     }
 
-    float getPlain (const char* id) const
-    {
-        return parameters.getRawParameterValue (id)->load();
-    }
-
     juce::AudioProcessorValueTreeState parameters;
 };
