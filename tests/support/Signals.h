@@ -53,15 +53,16 @@ namespace Signals
         return buffer.getRMSLevel (channel, 0, buffer.getNumSamples());
     }
 
-    /** A sine of the given peak amplitude as one vector; startSample carries the phase on. */
+    /** A sine of the given peak amplitude as one vector; startSample carries the phase on, and
+        phase (radians) shifts the whole wave. */
     inline std::vector<float> sine (double sampleRate, double frequency, double amplitude, int numSamples,
-                                    long long startSample = 0)
+                                    long long startSample = 0, double phase = 0.0)
     {
         const double twoPi = juce::MathConstants<double>::twoPi;
         std::vector<float> out (static_cast<std::size_t> (numSamples));
         for (int i = 0; i < numSamples; ++i)
             out[static_cast<std::size_t> (i)]
-                = static_cast<float> (amplitude * std::sin (twoPi * frequency * static_cast<double> (startSample + i) / sampleRate));
+                = static_cast<float> (amplitude * std::sin (twoPi * frequency * static_cast<double> (startSample + i) / sampleRate + phase));
         return out;
     }
 
