@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Signals.h"
 #include "views/spectrum/SpectrumAnalyzer.h"
 
 #include <algorithm>
@@ -57,14 +58,7 @@ struct SpectrumAnalyzerFixture
     juce::AudioBuffer<float> makeSine (double hz, float amplitude, int n, double& phase) const
     {
         juce::AudioBuffer<float> block (2, n);
-        const auto step = juce::MathConstants<double>::twoPi * hz / view.getSampleRate();
-        for (int i = 0; i < n; ++i)
-        {
-            const auto v = (float) (amplitude * std::sin (phase));
-            block.setSample (0, i, v);
-            block.setSample (1, i, v);
-            phase += step;
-        }
+        phase = Signals::fillSine (block, hz, view.getSampleRate(), amplitude, phase);
         return block;
     }
 

@@ -1,5 +1,6 @@
 #include "views/analysis/ReassignmentEngine.h"
 #include "support/AllocationCounter.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -7,19 +8,13 @@
 
 namespace
 {
-    constexpr double twoPi = 6.283185307179586;
     constexpr int order = 12;
     constexpr int size = 1 << order;
     constexpr double rate = 48000.0;
     constexpr double binHz = rate / size;
 
-    std::vector<float> sine (double hz, double amplitude = 1.0)
-    {
-        std::vector<float> v ((size_t) size);
-        for (int i = 0; i < size; ++i)
-            v[(size_t) i] = (float) (amplitude * std::sin (twoPi * hz * i / rate + 1.1));
-        return v;
-    }
+    // One frame, started off a zero crossing.
+    std::vector<float> sine (double hz, double amplitude = 1.0) { return Signals::sine (rate, hz, amplitude, size, 0, 1.1); }
 
     FrequencyAxis logAxis (float lo = 20.0f, float hi = 20000.0f)
     {

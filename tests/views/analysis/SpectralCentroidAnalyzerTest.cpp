@@ -1,5 +1,6 @@
 #include "views/analysis/SpectralCentroidAnalyzer.h"
 #include "support/AllocationCounter.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,7 @@
 
 namespace
 {
-    std::vector<float> sine (double hz, double rate, int count)
-    {
-        std::vector<float> v ((size_t) count);
-        for (int i = 0; i < count; ++i)
-            v[(size_t) i] = (float) std::sin (6.283185307179586 * hz * i / rate);
-        return v;
-    }
+    std::vector<float> sine (double hz, double rate, int count) { return Signals::sine (rate, hz, 1.0, count); }
 
     float hueOf (double hz) { return (float) (std::log2 (hz / 20.0) / std::log2 (1000.0) * 0.83); }
 }

@@ -1,6 +1,7 @@
 #include "views/analysis/OctaveSmoothingStrategy.h"
 #include "views/analysis/SpectrumEngine.h"
 #include "support/AllocationCounter.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,13 @@ namespace
 
         Frame& sine (double hz, double amplitude, bool onLeft = true, bool onRight = true, double sign = 1.0)
         {
-            for (int i = 0; i < size; ++i)
+            const auto tone = Signals::sine (rate, hz, amplitude, size, 0, 0.3);
+            for (size_t i = 0; i < tone.size(); ++i)
             {
-                const auto v = (float) (amplitude * std::sin (twoPi * hz * i / rate + 0.3));
                 if (onLeft)
-                    left[(size_t) i] += v;
+                    left[i] += tone[i];
                 if (onRight)
-                    right[(size_t) i] += (float) sign * v;
+                    right[i] += (float) sign * tone[i];
             }
             return *this;
         }
@@ -115,10 +116,11 @@ TEST (SpectrumEngine, EveryBinReadsTheLevelOfItsWindowedTransform)
 
     std::mt19937 rng (11);
     std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+    const auto tone = Signals::sine (n, 101.3, 1.0, n); // 101.3 cycles in the frame
     std::vector<float> left (n), right (n);
     for (int i = 0; i < n; ++i)
     {
-        left[(size_t) i] = dist (rng) + 0.3f * (float) std::sin (twoPi * 101.3 * i / n);
+        left[(size_t) i] = dist (rng) + 0.3f * tone[(size_t) i];
         right[(size_t) i] = 0.01f * dist (rng);
     }
 
