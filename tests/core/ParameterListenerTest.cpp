@@ -1,6 +1,7 @@
 #include "core/ParameterListener.h"
 #include "core/Parameters.h"
 #include "support/ParameterHost.h"
+#include "support/ParameterValues.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST (ParameterListener, ConvertsEachProcessingParameterForTheEngine)
 TEST (ParameterListener, SyncPushesTheSixCurrentValuesInOrder)
 {
     ListenerRig rig;
-    rig.host.setPlain (ParamIds::gain, -3.0f);
+    setParameter (rig.host.parameters, ParamIds::gain, -3.0f);
 
     rig.listener.syncAllParameters();
 

@@ -40,13 +40,6 @@ namespace
         return "<PARAM id=\"" + juce::String (id) + "\" value=\"" + value + "\"/>";
     }
 
-    void setParameter (ZandrelAudioProcessor& p, const char* id, float value)
-    {
-        auto* parameter = p.parameters.getParameter (id);
-        ASSERT_NE (parameter, nullptr) << id;
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
     juce::MemoryBlock save (ZandrelAudioProcessor& p)
     {
         juce::MemoryBlock block;
@@ -168,8 +161,8 @@ TEST_F (PluginStateTest, WriterReplacesTheDestinationContent)
 TEST_F (PluginStateTest, RoundTripOfEveryParameterAndDisplayProperty)
 {
     for (const auto& p : nonDefaultValues)
-        setParameter (processor, p.id, p.value);
-    setParameter (processor, ParamIds::testSignalEnable, 1.0f);
+        setParameter (processor.parameters, p.id, p.value);
+    setParameter (processor.parameters, ParamIds::testSignalEnable, 1.0f);
     processor.displayState = makeFullDisplay();
     const auto blob = save (processor);
 
@@ -203,7 +196,7 @@ TEST_F (PluginStateTest, RoundTripOfEveryParameterAndDisplayProperty)
 TEST_F (PluginStateTest, SaveRestoreSaveGivesTheSameBytes)
 {
     for (const auto& p : nonDefaultValues)
-        setParameter (processor, p.id, p.value);
+        setParameter (processor.parameters, p.id, p.value);
     auto display = makeFullDisplay();
     display.appendChild (juce::ValueTree ("Extra").setProperty ("note", "kept", nullptr), nullptr);
     processor.displayState = display;
@@ -258,7 +251,7 @@ TEST_F (PluginStateTest, RejectedBlobsChangeNothing)
         cases.back().blob = blob.getMemoryBlock();
     }
 
-    setParameter (processor, ParamIds::gain, 3.0f);
+    setParameter (processor.parameters, ParamIds::gain, 3.0f);
     processor.setChannelMode (1);
     const auto before = save (processor);
     const auto displayBefore = processor.displayState;
@@ -360,7 +353,7 @@ TEST_F (PluginStateTest, ARestoreWithoutDisplayKeepsTheTreeButStillSignals)
 
 TEST_F (PluginStateTest, ARestoredStateNeverLeavesTheTestSignalOn)
 {
-    setParameter (processor, ParamIds::testSignalEnable, 1.0f);
+    setParameter (processor.parameters, ParamIds::testSignalEnable, 1.0f);
     const auto blob = save (processor);
 
     ZandrelAudioProcessor restored;
@@ -388,7 +381,7 @@ TEST_F (PluginStateTest, RestoredValuesStayFiniteAndInRange)
     for (const auto& c : cases)
     {
         ZandrelAudioProcessor p;
-        setParameter (p, ParamIds::gain, -20.0f);
+        setParameter (p.parameters, ParamIds::gain, -20.0f);
         juce::String children = "<Parameters>" + paramText (ParamIds::gain, c.text);
         for (const char* id : { ParamIds::dryWet, ParamIds::transientLength, ParamIds::testSignalType,
                                 ParamIds::testSignalFreq, ParamIds::testSignalDcOffset, ParamIds::bypass })

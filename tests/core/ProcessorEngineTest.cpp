@@ -1,6 +1,7 @@
 #include "core/Parameters.h"
 #include "core/SharedStrings.h"
 #include "support/AllocationCounter.h"
+#include "support/ParameterValues.h"
 #include "support/ProcessorFixture.h"
 #include "support/Signals.h"
 
@@ -33,9 +34,9 @@ TEST (ProcessorEngine, AudioThreadDoesNotAllocateInAnyModeWithTheRealEngine)
     {
         // The switch allocates on this (message) side; the takeover happens inside the scope.
         h.processor->setChannelMode (mode);
-        h.setParameter (ParamIds::gain, mode % 2 == 0 ? -12.0f : 3.0f);
-        h.setParameter (ParamIds::dryWet, 40.0f + static_cast<float> (mode));
-        h.setParameter (ParamIds::outputSecondaryEnable, mode % 2 == 0 ? 0.0f : 1.0f);
+        setParameter (h.processor->parameters, ParamIds::gain, mode % 2 == 0 ? -12.0f : 3.0f);
+        setParameter (h.processor->parameters, ParamIds::dryWet, 40.0f + static_cast<float> (mode));
+        setParameter (h.processor->parameters, ParamIds::outputSecondaryEnable, mode % 2 == 0 ? 0.0f : 1.0f);
 
         for (int i = 0; i < 12; ++i)
         {
@@ -89,7 +90,7 @@ TEST (ProcessorEngine, OutOfRangeModeRunsAsMidSideAndIsStoredAsZero)
     EXPECT_EQ (h.processor->dsp.getChannelMode(), 7);
     EXPECT_EQ (static_cast<int> (h.processor->displayState.getProperty (DisplayIds::channelMode)), 0);
 
-    h.setParameter (ParamIds::outputSecondaryEnable, 0.0f);
+    setParameter (h.processor->parameters, ParamIds::outputSecondaryEnable, 0.0f);
     auto buffer = h.makeBuffer (512);
     Signals::fillConstant (buffer, 0, 0.5f);
     Signals::fillConstant (buffer, 1, 0.2f);
@@ -110,8 +111,8 @@ TEST (ProcessorEngine, ParametersShapeTheOutput)
                            Case { ParamIds::bypass, 1.0f, 0.5f, 0.2f } })
     {
         ProcessorHarness h;
-        h.setParameter (ParamIds::gain, -6.0f);
-        h.setParameter (c.id, c.value);
+        setParameter (h.processor->parameters, ParamIds::gain, -6.0f);
+        setParameter (h.processor->parameters, c.id, c.value);
 
         auto buffer = h.makeBuffer (512);
         for (int i = 0; i < 10; ++i)

@@ -1,6 +1,7 @@
 #include "core/Parameters.h"
 #include "core/ZandrelAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/ParameterValues.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,6 @@ namespace
         std::atomic<float> left { 0.0f }, right { 0.0f };
         std::atomic<int> blocks { 0 };
     };
-
-    void setParameter (ZandrelAudioProcessor& p, const char* id, float value)
-    {
-        auto* parameter = p.parameters.getParameter (id);
-        ASSERT_NE (parameter, nullptr) << id;
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
 
     class ProcessorSignalPath : public ::testing::Test
     {
@@ -77,8 +71,8 @@ namespace
 
 TEST_F (ProcessorSignalPath, TestSignalReplacesTheInputInEveryTypeAndModeWithoutAllocating)
 {
-    setParameter (processor, ParamIds::testSignalEnable, 1.0f);
-    setParameter (processor, ParamIds::testSignalLevelDb, -18.0f);
+    setParameter (processor.parameters, ParamIds::testSignalEnable, 1.0f);
+    setParameter (processor.parameters, ParamIds::testSignalLevelDb, -18.0f);
 
     struct Case { int type; int mode; float left; float right; };
     const float g = 0.125893f;
@@ -89,8 +83,8 @@ TEST_F (ProcessorSignalPath, TestSignalReplacesTheInputInEveryTypeAndModeWithout
 
     for (const auto& c : cases)
     {
-        setParameter (processor, ParamIds::testSignalType, (float) c.type);
-        setParameter (processor, ParamIds::testSignalStereoMode, (float) c.mode);
+        setParameter (processor.parameters, ParamIds::testSignalType, (float) c.type);
+        setParameter (processor.parameters, ParamIds::testSignalStereoMode, (float) c.mode);
         EXPECT_EQ (process (4), 0u) << c.type << "/" << c.mode;
         EXPECT_NEAR (inputSink.left.load(), c.left, 2.0e-3) << c.type << "/" << c.mode;
         EXPECT_NEAR (inputSink.right.load(), c.right, 2.0e-3) << c.type << "/" << c.mode;
@@ -100,15 +94,15 @@ TEST_F (ProcessorSignalPath, TestSignalReplacesTheInputInEveryTypeAndModeWithout
 
     for (int type : { 2, 3 })
     {
-        setParameter (processor, ParamIds::testSignalType, (float) type);
+        setParameter (processor.parameters, ParamIds::testSignalType, (float) type);
         for (int mode = 0; mode < 6; ++mode)
         {
-            setParameter (processor, ParamIds::testSignalStereoMode, (float) mode);
+            setParameter (processor.parameters, ParamIds::testSignalStereoMode, (float) mode);
             EXPECT_EQ (process (4), 0u) << type << "/" << mode;
         }
     }
 
-    setParameter (processor, ParamIds::testSignalEnable, 0.0f);
+    setParameter (processor.parameters, ParamIds::testSignalEnable, 0.0f);
     process (1);
     EXPECT_FALSE (processor.testSignal.active);
     EXPECT_NEAR (inputSink.left.load(), 0.9f, 1.0e-6);

@@ -1,5 +1,6 @@
 #include "core/Parameters.h"
 #include "support/AllocationCounter.h"
+#include "support/ParameterValues.h"
 #include "support/ProcessorFixture.h"
 #include "support/Signals.h"
 #include "support/SpySinks.h"
@@ -236,7 +237,7 @@ TEST (BlockProcessing, TestSignalReachesEverySinkEvenWhileMonitoring)
 {
     MonitorRig rig;
     rig.h.processor->monitorReference.store (true);
-    rig.h.setParameter (ParamIds::testSignalEnable, 1.0f);
+    setParameter (rig.h.processor->parameters, ParamIds::testSignalEnable, 1.0f);
     rig.run (2);
 
     EXPECT_TRUE (rig.h.processor->testSignal.active);
@@ -245,7 +246,7 @@ TEST (BlockProcessing, TestSignalReachesEverySinkEvenWhileMonitoring)
         ASSERT_FLOAT_EQ (rig.input.sample (0, s), rig.monitor.sample (0, s));
     EXPECT_NE (rig.input.sample (0, 5), 0.2f) << "the generator replaced the input";
 
-    rig.h.setParameter (ParamIds::testSignalEnable, 0.0f);
+    setParameter (rig.h.processor->parameters, ParamIds::testSignalEnable, 0.0f);
     rig.run (1);
     EXPECT_FALSE (rig.h.processor->testSignal.active);
 }
@@ -386,7 +387,7 @@ TEST (BlockProcessing, AudioThreadDoesNotAllocateWithSinksRegistered)
     for (const auto& phase : { Phase { false, false }, Phase { true, false }, Phase { true, true }, Phase { false, false } })
     {
         rig.h.processor->monitorReference.store (phase.monitor);
-        rig.h.setParameter (ParamIds::testSignalEnable, phase.testSignal ? 1.0f : 0.0f);
+        setParameter (rig.h.processor->parameters, ParamIds::testSignalEnable, phase.testSignal ? 1.0f : 0.0f);
 
         auto buffer = rig.h.makeBuffer (480);
         juce::MidiBuffer midi;

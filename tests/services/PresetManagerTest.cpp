@@ -170,7 +170,7 @@ TEST_P (PresetSaveName, TrimsAndRefusesNamesThatLeaveTheFolder)
     const auto& c = GetParam();
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const bool tmpTargetExisted = juce::File ("/tmp/x.xml").exists();
-    host.setPlain (ParamIds::gain, -1.0f);
+    setParameter (host.parameters, ParamIds::gain, -1.0f);
 
     EXPECT_EQ (manager.savePreset (c.typed), c.accepted) << "\"" << c.typed << "\"";
     EXPECT_EQ (manager.isDirty(), ! c.accepted);
@@ -213,13 +213,13 @@ INSTANTIATE_TEST_SUITE_P (Names, PresetSaveName, ::testing::Values (
 //==============================================================================
 TEST_F (PresetManagerTest, SavingAnExistingNameOverwritesIt)
 {
-    host.setPlain (ParamIds::gain, -6.0f);
+    setParameter (host.parameters, ParamIds::gain, -6.0f);
     ASSERT_TRUE (manager.savePreset ("Loud"));
-    host.setPlain (ParamIds::gain, -12.0f);
+    setParameter (host.parameters, ParamIds::gain, -12.0f);
     ASSERT_TRUE (manager.savePreset ("Loud"));
 
     ASSERT_EQ (manager.getPresets().size(), 1);
-    host.setPlain (ParamIds::gain, 3.0f);
+    setParameter (host.parameters, ParamIds::gain, 3.0f);
     EXPECT_TRUE (manager.loadPreset (manager.getPresets()[0]));
     EXPECT_TRUE (plainValueIs (host.parameters, ParamIds::gain, -12.0f));
 }
@@ -268,9 +268,9 @@ TEST_F (PresetManagerTest, FileHoldsPresetRootWithParametersThenDisplay)
 
 TEST_F (PresetManagerTest, SaveAndLoadRestoreParametersAndViews)
 {
-    host.setPlain (ParamIds::gain, -4.5f);
-    host.setPlain (ParamIds::testSignalFreq, 440.0f);
-    host.setPlain (ParamIds::bypass, 1.0f);
+    setParameter (host.parameters, ParamIds::gain, -4.5f);
+    setParameter (host.parameters, ParamIds::testSignalFreq, 440.0f);
+    setParameter (host.parameters, ParamIds::bypass, 1.0f);
     views.live.setProperty (DisplayIds::channelMode, 2, nullptr);
     views.live.setProperty (DisplayIds::curveDecay, 0.5, nullptr);
     ASSERT_TRUE (manager.savePreset ("Round"));
@@ -293,7 +293,7 @@ TEST_F (PresetManagerTest, SaveAndLoadRestoreParametersAndViews)
 //==============================================================================
 TEST_F (PresetManagerTest, DisplayOnlyFileAppliesViewsAndBecomesCurrentButReturnsFalse)
 {
-    host.setPlain (ParamIds::gain, -3.0f);
+    setParameter (host.parameters, ParamIds::gain, -3.0f);
     const auto info = writePreset ("ViewsOnly", "<Preset><Display viewMode=\"1\" vScale=\"4\"/></Preset>");
 
     EXPECT_FALSE (manager.loadPreset (info));
@@ -344,7 +344,7 @@ TEST_F (PresetManagerTest, DirtyAndCleanTransitions)
 {
     EXPECT_FALSE (manager.isDirty());
 
-    host.setPlain (ParamIds::dryWet, 50.0f);
+    setParameter (host.parameters, ParamIds::dryWet, 50.0f);
     EXPECT_TRUE (manager.isDirty());
 
     ASSERT_TRUE (manager.savePreset ("A"));
@@ -363,12 +363,12 @@ TEST_F (PresetManagerTest, DirtyAndCleanTransitions)
     manager.setCurrentPresetName ({});
     EXPECT_EQ (manager.getCurrentPresetName(), "Init");
 
-    host.setPlain (ParamIds::gain, -1.0f);
+    setParameter (host.parameters, ParamIds::gain, -1.0f);
     EXPECT_TRUE (manager.isDirty());
     EXPECT_TRUE (manager.loadPreset ({ "A", presetFile ("A.xml") }));
     EXPECT_FALSE (manager.isDirty());
 
-    host.setPlain (ParamIds::gain, -2.0f);
+    setParameter (host.parameters, ParamIds::gain, -2.0f);
     EXPECT_TRUE (manager.isDirty());
     manager.resetToInit();
     EXPECT_FALSE (manager.isDirty());
@@ -391,7 +391,7 @@ TEST (PresetManagerLifetime, ParameterChangesAfterTheManagerIsGoneReachNoListene
     ParameterHost host;
     {
         PresetManager manager (host.parameters);
-        host.setPlain (ParamIds::gain, -1.0f);
+        setParameter (host.parameters, ParamIds::gain, -1.0f);
     }
     // A listener left behind would be called on freed memory here.
     for (auto* p : host.getParameters())
@@ -404,7 +404,7 @@ TEST_F (PresetManagerTest, WithoutCaptureOnlyParametersCount)
     manager.captureDisplayState = nullptr;
     views.live.setProperty (DisplayIds::viewMode, 1, nullptr);
     EXPECT_FALSE (manager.isDirty());
-    host.setPlain (ParamIds::gain, -1.0f);
+    setParameter (host.parameters, ParamIds::gain, -1.0f);
     EXPECT_TRUE (manager.isDirty());
 
     // Saving without a capture writes the default view state.
@@ -441,7 +441,7 @@ TEST_F (PresetManagerTest, DeletingTheCurrentPresetReturnsToInitWithPendingParam
 {
     ASSERT_TRUE (manager.savePreset ("Gone"));
     views.live.setProperty (DisplayIds::viewMode, 2, nullptr);
-    host.setPlain (ParamIds::gain, -1.0f);
+    setParameter (host.parameters, ParamIds::gain, -1.0f);
 
     EXPECT_TRUE (manager.deletePreset ({ "Gone", presetFile ("Gone.xml") }));
     EXPECT_FALSE (presetFile ("Gone.xml").exists());
@@ -552,7 +552,7 @@ class PresetBadFile : public PresetManagerTest, public ::testing::WithParamInter
 TEST_P (PresetBadFile, LoadsSafely)
 {
     const auto& c = GetParam();
-    host.setPlain (ParamIds::gain, -7.0f);
+    setParameter (host.parameters, ParamIds::gain, -7.0f);
     const auto file = presetFile ("Bad.xml");
     if (c.content != nullptr)
     {
@@ -601,7 +601,7 @@ TEST_P (PresetBadFile, LoadsSafely)
 
 TEST_F (PresetManagerTest, CutOffUtf8IsRefusedWithoutReadingPastTheFile)
 {
-    host.setPlain (ParamIds::gain, -7.0f);
+    setParameter (host.parameters, ParamIds::gain, -7.0f);
     const auto file = presetFile ("Bad.xml");
     for (const char* tail : { "\xff", "\xe2\x82", "\xf0\x9f\x98", "\xc3" })
     {
@@ -671,7 +671,7 @@ TEST (PresetManagerFolder, UncreatableFolderListsNothingAndSavingFails)
     EXPECT_FALSE (manager.getPresetFolder().isDirectory());
     EXPECT_TRUE (manager.getPresets().isEmpty());
 
-    host.setPlain (ParamIds::gain, -1.0f);
+    setParameter (host.parameters, ParamIds::gain, -1.0f);
     EXPECT_FALSE (manager.savePreset ("Lost"));
     EXPECT_EQ (manager.getCurrentPresetName(), "Init");
     EXPECT_TRUE (manager.isDirty());

@@ -31,12 +31,5 @@ public:
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
 
-    /** Sets a parameter by its plain value, notifying listeners as a host would. */
-    void setPlain (const char* id, float plainValue)
-    {
-        auto* p = parameters.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
-    }
-
     juce::AudioProcessorValueTreeState parameters;
 };

@@ -6,7 +6,15 @@
 
 #include <cmath>
 
-/** Reading parameters back in their plain units, as a host or a restore leaves them. */
+/** Setting parameters in their plain units as a host would, and reading them back. */
+
+/** Sets a parameter by its plain value, notifying listeners as a host would. */
+inline void setParameter (juce::AudioProcessorValueTreeState& state, const char* id, float value)
+{
+    auto* parameter = state.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
 
 inline float plainValue (const juce::AudioProcessorValueTreeState& state, const char* id)
 {

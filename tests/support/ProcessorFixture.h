@@ -52,12 +52,6 @@ struct ProcessorHarness
         processor->processBlock (buffer, midi);
     }
 
-    void setParameter (const char* id, float plainValue)
-    {
-        auto* p = processor->parameters.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
-    }
-
     std::unique_ptr<ZandrelAudioProcessor> processor;
     FakePlayHead playHead;
     double sampleRate;
