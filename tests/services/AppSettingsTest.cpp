@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -77,13 +80,29 @@ TEST (AppSettings, ValuesReadAsTheFrameworkParsesThem)
 
 TEST (AppSettings, NestedHandlesOnOneThreadDoNotDeadlock)
 {
-    auto outer = AppSettings::open();
-    outer->setValue ("a", 1);
+    // On a thread of its own, so that a lock that is not re-entrant fails the test at the bound
+    // instead of hanging it. The bound is for liveness only: the accesses take milliseconds.
+    auto finished = std::make_shared<std::promise<bool>>();
+    auto outcome = finished->get_future();
+    std::thread ([finished]
     {
-        auto inner = AppSettings::open();
-        inner->setValue ("b", 2);
-    }
-    EXPECT_TRUE (outer);
+        bool outerKeptItsFile = false;
+        {
+            auto outer = AppSettings::open();
+            outer->setValue ("a", 1);
+            {
+                auto inner = AppSettings::open();
+                inner->setValue ("b", 2);
+            }
+            outerKeptItsFile = static_cast<bool> (outer);
+        }
+        finished->set_value (outerKeptItsFile);
+    }).detach();
+
+    ASSERT_TRUE (outcome.wait_for (std::chrono::seconds (10)) == std::future_status::ready)
+        << "a nested access on the same thread deadlocked";
+    EXPECT_TRUE (outcome.get()) << "the outer access lost its file";
+    EXPECT_EQ (AppSettings::open()->getIntValue ("a", 0), 1);
 }
 
 TEST (AppSettings, TwoThreadsWritingDifferentKeysBothKeepTheirValues)
