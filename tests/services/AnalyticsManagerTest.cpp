@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <numeric>
 #include <regex>
 
 namespace
@@ -52,6 +53,37 @@ namespace
         // 32 lower-case hex digits of a version-4 UUID.
         static const std::regex form ("^[0-9a-f]{12}4[0-9a-f]{3}[89ab][0-9a-f]{15}$");
         return std::regex_match (id.toStdString(), form);
+    }
+
+    // "preset_saved" named "group:index", so that the sender and the order can be read back.
+    Event taggedEvent (int group, int index)
+    {
+        return makeEvent ("preset_saved", { { "name", (juce::String (group) + ":" + juce::String (index)).toRawUTF8() } });
+    }
+
+    // The indices of the tagged events that arrived, per group, in the order received.
+    std::vector<std::vector<int>> taggedIndicesByGroup (const LoopbackHttpServer& server, int groups)
+    {
+        std::vector<std::vector<int>> indices (static_cast<size_t> (groups));
+        for (const auto& r : server.getRequests())
+        {
+            const auto event = firstEvent (r);
+            if (event["name"].toString() != "preset_saved")
+                continue;
+            const auto name = event["params"]["name"].toString();
+            const int group = name.upToFirstOccurrenceOf (":", false, false).getIntValue();
+            EXPECT_TRUE (group >= 0 && group < groups) << name;
+            if (group >= 0 && group < groups)
+                indices[static_cast<size_t> (group)].push_back (name.fromFirstOccurrenceOf (":", false, false).getIntValue());
+        }
+        return indices;
+    }
+
+    std::vector<int> firstIndices (int count)
+    {
+        std::vector<int> v (static_cast<size_t> (count));
+        std::iota (v.begin(), v.end(), 0);
+        return v;
     }
 
     class AnalyticsManagerTest : public ::testing::Test
@@ -402,7 +434,7 @@ namespace
                 senders.emplace_back ([&manager, t]
                 {
                     for (int i = 0; i < perThread; ++i)
-                        manager.trackEvent (makeEvent ("preset_saved", { { "name", (juce::String (t) + ":" + juce::String (i)).toRawUTF8() } }));
+                        manager.trackEvent (taggedEvent (t, i));
                 });
             for (auto& s : senders)
                 s.join();
@@ -410,31 +442,54 @@ namespace
             ASSERT_TRUE (server.waitForRequests (1 + threads * perThread, 30000));
         }
 
-        std::vector<int> next (threads, 0);
-        for (const auto& r : server.getRequests())
-        {
-            const auto event = firstEvent (r);
-            if (event["name"].toString() != "preset_saved")
-                continue;
-            const auto name = event["params"]["name"].toString();
-            const int t = name.upToFirstOccurrenceOf (":", false, false).getIntValue();
-            ASSERT_TRUE (t >= 0 && t < threads) << name;
-            EXPECT_EQ (name.fromFirstOccurrenceOf (":", false, false).getIntValue(), next[static_cast<size_t> (t)]++) << name;
-        }
-        for (int count : next)
-            EXPECT_EQ (count, perThread);
+        const auto sent = taggedIndicesByGroup (server, threads);
+        for (int t = 0; t < threads; ++t)
+            EXPECT_EQ (sent[static_cast<size_t> (t)], firstIndices (perThread)) << "thread " << t;
     }
 
     TEST (AnalyticsManagerStress, DestroyingWhileSendingNeverHangsOrCrashes)
     {
+        constexpr int rounds = 10, perRound = 5;
         LoopbackHttpServer server;
         AppSettings::setAnalyticsConsent (true);
-        for (int round = 0; round < 10; ++round)
+        for (int round = 0; round < rounds; ++round)
         {
             AnalyticsManager manager ({ server.url ("/mp/collect"), measurementId, apiSecret });
-            for (int i = 0; i < 5; ++i)
+            for (int i = 0; i < perRound; ++i)
+                manager.trackEvent (taggedEvent (round, i));
+        }
+
+        // Destroyed wherever its thread had got to: of each round's events, what went out went
+        // once and in order, with none skipped (one request at a time, each after the last answer).
+        const auto sent = taggedIndicesByGroup (server, rounds);
+        for (int round = 0; round < rounds; ++round)
+        {
+            const auto& indices = sent[static_cast<size_t> (round)];
+            ASSERT_LE (indices.size(), static_cast<size_t> (perRound)) << "round " << round;
+            EXPECT_EQ (indices, firstIndices (static_cast<int> (indices.size()))) << "round " << round;
+        }
+    }
+
+    TEST (AnalyticsManagerStress, DestroyingDropsWhatIsQueuedBehindTheRequestInFlight)
+    {
+        constexpr int rounds = 10, queuedPerRound = 5;
+        LoopbackHttpServer server;
+        AppSettings::setAnalyticsConsent (true);
+        for (int round = 0; round < rounds; ++round)
+        {
+            server.setBehaviour (LoopbackHttpServer::hang()); // "plugin_loaded" stays in flight
+            AnalyticsManager manager ({ server.url ("/mp/collect"), measurementId, apiSecret });
+            ASSERT_TRUE (server.waitForRequests (round + 1));
+
+            server.setBehaviour (LoopbackHttpServer::answer (200, {})); // anything sent later is answered at once
+            for (int i = 0; i < queuedPerRound; ++i)
                 manager.trackEvent (makeEvent ("editor_opened"));
         }
-        EXPECT_LE (server.getConnectionCount(), 60);
+
+        // Each round sent only the request in flight, cancelled by the destructor.
+        EXPECT_TRUE (server.waitForClientHangUps (rounds));
+        EXPECT_EQ (server.getConnectionCount(), rounds);
+        for (const auto& r : server.getRequests())
+            EXPECT_EQ (eventName (r), "plugin_loaded");
     }
 }
