@@ -5,6 +5,9 @@ namespace AppSettings
 {
 namespace
 {
+    // The file of the outermost access open on this thread, for the accesses nested inside it.
+    thread_local std::weak_ptr<juce::PropertiesFile> openOnThisThread;
+
     juce::CriticalSection& settingsLock()
     {
         static juce::CriticalSection lock; // thread-safe initialisation, lives until exit
@@ -70,6 +73,9 @@ Handle open()
 {
     settingsLock().enter();
 
+    if (auto outer = openOnThisThread.lock())
+        return Handle (std::move (outer), false);
+
     auto options = makeOptions();
     // The file is saved when the handle is released; a delayed save would start a Timer,
     // which background threads must not do.
@@ -77,10 +83,12 @@ Handle open()
 
     const auto file = getSettingsFile();
     const bool unreadable = checkExistingFile (file, getBackupFile());
-    return Handle (std::make_unique<juce::PropertiesFile> (file, options), unreadable);
+    auto loaded = std::make_shared<juce::PropertiesFile> (file, options);
+    openOnThisThread = loaded;
+    return Handle (std::move (loaded), unreadable);
 }
 
-Handle::Handle (std::unique_ptr<juce::PropertiesFile> f, bool existingFileUnreadable)
+Handle::Handle (std::shared_ptr<juce::PropertiesFile> f, bool existingFileUnreadable)
     : file (std::move (f)), unreadableOnDisk (existingFileUnreadable), ownsLock (true)
 {
 }

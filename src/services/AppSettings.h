@@ -30,17 +30,20 @@ namespace AppSettings
 
     private:
         friend Handle open();
-        Handle (std::unique_ptr<juce::PropertiesFile>, bool existingFileUnreadable);
+        Handle (std::shared_ptr<juce::PropertiesFile>, bool existingFileUnreadable);
         void release();
 
-        std::unique_ptr<juce::PropertiesFile> file;
+        // Shared with the accesses nested inside this one on the same thread, so that an inner
+        // write is neither lost nor overwritten when the outer access saves.
+        std::shared_ptr<juce::PropertiesFile> file;
         bool unreadableOnDisk = false; // the file existed but was not properties XML
         bool ownsLock = false;
 
         JUCE_DECLARE_NON_COPYABLE (Handle)
     };
 
-    /** Enters the settings lock (blocking) and loads the file. */
+    /** Enters the settings lock (blocking) and loads the file. An access opened while this thread
+        already holds one works on that access's loaded file (and saves it on release). */
     Handle open();
 
     /** The file's options: application "Zandrel", folder "Ombrevasso/Zandrel", suffix ".settings", XML. */

@@ -103,6 +103,24 @@ TEST (AppSettings, NestedHandlesOnOneThreadDoNotDeadlock)
         << "a nested access on the same thread deadlocked";
     EXPECT_TRUE (outcome.get()) << "the outer access lost its file";
     EXPECT_EQ (AppSettings::open()->getIntValue ("a", 0), 1);
+    EXPECT_EQ (AppSettings::open()->getIntValue ("b", 0), 2) << "the outer access overwrote the inner one's write";
+}
+
+TEST (AppSettings, NestedAccessSeesTheOuterOnesUnsavedChanges)
+{
+    {
+        auto outer = AppSettings::open();
+        outer->setValue ("x", 5);
+        {
+            auto inner = AppSettings::open();
+            EXPECT_EQ (inner->getIntValue ("x", 0), 5);
+            inner->setValue ("y", 6);
+        }
+        EXPECT_EQ (outer->getIntValue ("y", 0), 6);
+    }
+    auto after = AppSettings::open();
+    EXPECT_EQ (after->getIntValue ("x", 0), 5);
+    EXPECT_EQ (after->getIntValue ("y", 0), 6);
 }
 
 TEST (AppSettings, TwoThreadsWritingDifferentKeysBothKeepTheirValues)
