@@ -1,5 +1,6 @@
 #include "views/spectrum/SpectrumCurveRaster.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -118,10 +119,7 @@ void SpectrumCurveRaster::begin (juce::Image& target, juce::Rectangle<int> devic
     opaqueTarget = target.getFormat() == juce::Image::RGB;
     transform = pathToDevice;
 
-    const auto cells = (size_t) clip.getWidth() * (size_t) clip.getHeight();
-    if (mask.size() != cells)
-        mask.assign (cells, 0);
-    touched.clear();
+
 }
 
 void SpectrumCurveRaster::end()
@@ -148,175 +146,258 @@ void SpectrumCurveRaster::flatten (const juce::Path& path)
     }
 }
 
-void SpectrumCurveRaster::plotSegment (float x0, float y0, float x1, float y1, int widthPx)
+void SpectrumCurveRaster::collectSpans (int widthPx)
 {
+    // The line is swept column by column: in each device column a connected, x-monotone run of the
+    // path covers one vertical span, from the highest to the lowest point of its centre line over
+    // the columns the line's width reaches, padded so that the span's area is the line's.
     const auto w = clip.getWidth();
-    const auto h = clip.getHeight();
+    const auto width = (float) widthPx;
+    const auto half = width * 0.5f;
+    const auto shift = (width - 1.0f) * 0.5f; // a wider line grows right and down from the hairline
+    const auto ox = (float) clip.getX() - shift, oy = (float) clip.getY() - shift;
 
-    // Clip-relative, with pixel centres on whole numbers.
-    x0 -= (float) clip.getX() + 0.5f;
-    x1 -= (float) clip.getX() + 0.5f;
-    y0 -= (float) clip.getY() + 0.5f;
-    y1 -= (float) clip.getY() + 0.5f;
+    columnTop.assign ((size_t) w, std::numeric_limits<float>::infinity());
+    columnBottom.assign ((size_t) w, -std::numeric_limits<float>::infinity());
 
-    const auto steep = std::abs (y1 - y0) > std::abs (x1 - x0);
-    if (steep)
+    struct Run
     {
-        std::swap (x0, y0);
-        std::swap (x1, y1);
+        bool open = false;
+        int direction = 0; // of x: +1, -1, or 0 while only vertical
+        juce::Point<float> end;
+        float left = 0.0f, right = 0.0f;        // x extent of the centre line
+        float startCap = -1.0f, endCap = 0.0f; // how far a butt end reaches past it in x
+        int first = std::numeric_limits<int>::max(), last = std::numeric_limits<int>::min();
+    } run;
+
+    const auto finish = [&]
+    {
+        if (! run.open || run.first > run.last)
+        {
+            run = {};
+            return;
+        }
+
+        const auto startCap = std::max (0.0f, run.startCap);
+        const auto from = run.left - (run.direction >= 0 ? startCap : run.endCap);
+        const auto to = run.right + (run.direction >= 0 ? run.endCap : startCap);
+
+        // Columns that only the ends' corners reach take the span of the end column.
+        for (auto c = run.first - 1; c >= 0 && (float) (c + 1) > from; --c, --run.first)
+        {
+            columnTop[(size_t) c] = columnTop[(size_t) c + 1];
+            columnBottom[(size_t) c] = columnBottom[(size_t) c + 1];
+        }
+        for (auto c = run.last + 1; c < w && (float) c < to; ++c, ++run.last)
+        {
+            columnTop[(size_t) c] = columnTop[(size_t) c - 1];
+            columnBottom[(size_t) c] = columnBottom[(size_t) c - 1];
+        }
+
+        for (auto c = run.first; c <= run.last; ++c)
+        {
+            auto& top = columnTop[(size_t) c];
+            auto& bottom = columnBottom[(size_t) c];
+            const auto share = std::min ((float) (c + 1), to) - std::max ((float) c, from);
+            if (share > 0.0f && top < bottom)
+                spans.push_back ({ c, top, bottom, std::min (1.0f, share) });
+            top = std::numeric_limits<float>::infinity();
+            bottom = -std::numeric_limits<float>::infinity();
+        }
+        run = {};
+    };
+
+    for (size_t i = 0; i + 1 < points.size(); i += 2)
+    {
+        const juce::Point<float> a (points[i].x - ox, points[i].y - oy), b (points[i + 1].x - ox, points[i + 1].y - oy);
+        const auto dx = b.x - a.x, dy = b.y - a.y;
+        const auto direction = dx > 0.0f ? 1 : (dx < 0.0f ? -1 : 0);
+
+        if (! (run.open && a == run.end && (direction == 0 || run.direction == 0 || direction == run.direction)))
+        {
+            finish();
+            run.open = true;
+            run.left = run.right = a.x;
+        }
+
+        if (run.direction == 0)
+            run.direction = direction;
+        run.end = b;
+        run.left = std::min (run.left, b.x);
+        run.right = std::max (run.right, b.x);
+
+        const auto length = std::sqrt (dx * dx + dy * dy);
+        if (length > 0.0f)
+        {
+            run.endCap = half * std::abs (dy) / length;
+            if (run.startCap < 0.0f)
+                run.startCap = run.endCap;
+        }
+
+        // Vertical padding: with it a straight line's span holds width * sqrt (1 + slope^2) per column.
+        const auto slope = dx != 0.0f ? std::abs (dy / dx) : std::numeric_limits<float>::infinity();
+        const auto pad = std::isfinite (slope) ? half * (std::sqrt (1.0f + slope * slope) - slope) : 0.0f;
+
+        const auto xl = std::min (a.x, b.x), xr = std::max (a.x, b.x);
+        const auto from = std::max (0, (int) std::ceil (xl - 0.5f - half));
+        const auto to = std::min (w - 1, (int) std::floor (xr - 0.5f + half));
+        const auto gradient = dx != 0.0f ? dy / dx : 0.0f;
+        const auto yAt = [&] (float x) { return dx != 0.0f ? a.y + gradient * (juce::jlimit (xl, xr, x) - a.x) : a.y; };
+
+        for (auto c = from; c <= to; ++c)
+        {
+            const auto centre = (float) c + 0.5f;
+            auto y0 = yAt (centre - half), y1 = yAt (centre + half);
+            if (dx == 0.0f)
+                y1 = b.y;
+            if (y0 > y1)
+                std::swap (y0, y1);
+            columnTop[(size_t) c] = std::min (columnTop[(size_t) c], y0 - pad);
+            columnBottom[(size_t) c] = std::max (columnBottom[(size_t) c], y1 + pad);
+        }
+        if (from <= to)
+        {
+            run.first = std::min (run.first, from);
+            run.last = std::max (run.last, to);
+        }
     }
-    if (x0 > x1)
+
+    finish();
+}
+
+namespace
+{
+    // A colour as the blend scales it for each coverage level, so that an RGB pixel costs three
+    // multiplies.
+    struct ScaledColour
     {
-        std::swap (x0, x1);
-        std::swap (y0, y1);
-    }
+        juce::uint32 r, g, b, inverse;
+    };
 
-    const auto run = x1 - x0;
-    const auto gradient = run > 0.0f ? (y1 - y0) / run : 0.0f;
-    const auto major = steep ? h : w;
-
-    // Whole major positions inside the segment and the clip: neighbouring segments cover the rest.
-    const auto first = (int) std::max ((float) (1 - widthPx), std::ceil (x0)); // a wider line reaches in from outside
-    const auto last = (int) std::min ((float) (major - 1), std::floor (x1));
-    if (first > last)
-        return;
-
-    auto* cells = mask.data();
-    const auto marker = [&] (auto isSteep, auto isHairline)
+    template <typename PixelType>
+    struct SpanBlender
     {
-        constexpr bool steepLine = decltype (isSteep)::value;
-        constexpr bool hairline = decltype (isHairline)::value;
-        const auto minor = steepLine ? w : h;
-
-        const auto mark = [&] (int x, int y, juce::uint32 level)
+        SpanBlender (juce::PixelARGB c) : colour (c)
         {
-            if (! hairline && (x < 0 || y < 0 || x >= w || y >= h))
-                return;
+            if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
+                for (juce::uint32 level = 0; level < 256; ++level)
+                {
+                    const auto extra = blendLevel (level);
+                    const auto alpha = (extra * colour.getAlpha()) >> 8;
+                    scaled[level] = { (extra * colour.getRed()) >> 8, (extra * colour.getGreen()) >> 8,
+                                      (extra * colour.getBlue()) >> 8, 256 - alpha };
+                }
+        }
 
-            auto& cell = cells[(size_t) y * (size_t) w + (size_t) x];
-            if (level > cell)
-            {
-                if (cell == 0)
-                    touched.push_back (((juce::uint32) y << 16) | (juce::uint32) x);
-                cell = (juce::uint8) level;
-            }
-        };
-
-        // A wider line is the hairline moved right by each pixel and down by each pixel.
-        const auto plot = [&] (int x, int y, juce::uint32 level)
+        void blend (juce::uint8* pixel, juce::uint32 level) const noexcept
         {
-            mark (x, y, level);
-            for (int d = 1; d < widthPx; ++d)
+            if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
             {
-                mark (x + d, y, level);
-                mark (x, y + d, level);
-            }
-        };
-
-        for (auto m = first; m <= last; ++m)
-        {
-            const auto y = y0 + gradient * ((float) m - x0);
-            // floor, exact for the limited coordinates
-            auto yi = (int) y;
-            yi -= (float) yi > y ? 1 : 0;
-            const auto f = y - (float) yi;
-
-            // Both coverages lie in 0..1, where the rounding needs no range checks.
-            const auto upper = (juce::uint32) ((1.0f - f) * 255.0f + 0.5f);
-            const auto lower = (juce::uint32) (f * 255.0f + 0.5f);
-
-            if (hairline && (yi < 0 || yi + 1 >= minor))
-            {
-                // The minor position leaves the clip: only the major one is known to be inside.
-                if (yi >= 0 && yi < minor)
-                    steepLine ? mark (yi, m, upper) : mark (m, yi, upper);
-                if (yi + 1 >= 0 && yi + 1 < minor)
-                    steepLine ? mark (yi + 1, m, lower) : mark (m, yi + 1, lower);
-                continue;
-            }
-
-            if (steepLine)
-            {
-                plot (yi, m, upper);
-                plot (yi + 1, m, lower);
+                const auto& s = scaled[level];
+                blendOpaque (pixel, s.r, s.g, s.b, s.inverse);
             }
             else
             {
-                plot (m, yi, upper);
-                plot (m, yi + 1, lower);
+                blendPixel<PixelType> (pixel, colour, blendLevel (level));
             }
         }
+
+        juce::PixelARGB colour;
+        std::array<ScaledColour, 256> scaled {};
     };
 
-    if (steep)
-    {
-        if (widthPx == 1)
-            marker (std::true_type(), std::true_type());
-        else
-            marker (std::true_type(), std::false_type());
-    }
-    else
-    {
-        if (widthPx == 1)
-            marker (std::false_type(), std::true_type());
-        else
-            marker (std::false_type(), std::false_type());
-    }
-}
-
-void SpectrumCurveRaster::blendMask (juce::PixelARGB colour)
-{
-    if (opaqueTarget)
-        blendMaskInto<juce::PixelRGB> (colour);
-    else
-        blendMaskInto<juce::PixelARGB> (colour);
-
-    touched.clear();
+    inline int firstRow (float top) noexcept { return (int) std::floor (top); }
+    inline int endRow (float bottom) noexcept { return (int) std::ceil (bottom); }
 }
 
 template <typename PixelType>
-void SpectrumCurveRaster::blendMaskInto (juce::PixelARGB colour)
+void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
 {
-    const auto w = (size_t) clip.getWidth();
-    auto* origin = bitmap->getPixelPointer (clip.getX(), clip.getY());
+    const SpanBlender<PixelType> blender (colour);
+    const auto h = clip.getHeight();
     const auto lineStride = (size_t) bitmap->lineStride;
     const auto pixelStride = (size_t) bitmap->pixelStride;
+    auto* origin = bitmap->getPixelPointer (clip.getX(), clip.getY());
 
-    if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
+    const auto coverageOf = [] (const Span& s, int row)
+    { return s.share * (std::min (s.bottom, (float) (row + 1)) - std::max (s.top, (float) row)); };
+
+    // Spans of different runs may meet in a column (the corners of a closed curve): those pixels
+    // take the highest coverage, blended once. Every other span goes to the row sweep below.
+    sweepSpans.clear();
+    for (size_t i = 0; i < spans.size();)
     {
-        // The colour scaled by each coverage level once, as the pixel blend scales it, so that each
-        // pixel costs three multiplies.
-        struct Scaled
-        {
-            juce::uint32 r, g, b, inverse;
-        };
-        std::array<Scaled, 256> scaled;
-        for (juce::uint32 c = 0; c < 256; ++c)
-        {
-            const auto extra = blendLevel (c);
-            const auto alpha = (extra * colour.getAlpha()) >> 8;
-            scaled[c] = { (extra * colour.getRed()) >> 8, (extra * colour.getGreen()) >> 8, (extra * colour.getBlue()) >> 8,
-                          256 - alpha };
-        }
+        auto j = i + 1;
+        while (j < spans.size() && spans[j].column == spans[i].column)
+            ++j;
 
-        for (const auto cell : touched)
+        if (j > i + 1)
+            std::sort (spans.begin() + (std::ptrdiff_t) i, spans.begin() + (std::ptrdiff_t) j,
+                       [] (const Span& x, const Span& y) { return x.top < y.top; });
+
+        for (auto k = i; k < j;)
         {
-            const auto x = (size_t) (cell & 0xffff), y = (size_t) (cell >> 16);
-            auto& level = mask[y * w + x];
-            const auto& s = scaled[level];
-            blendOpaque (origin + y * lineStride + x * pixelStride, s.r, s.g, s.b, s.inverse);
-            level = 0;
+            auto reach = endRow (spans[k].bottom);
+            auto m = k + 1;
+            while (m < j && firstRow (spans[m].top) < reach)
+                reach = std::max (reach, endRow (spans[m++].bottom));
+
+            const auto r0 = std::max (0, firstRow (spans[k].top)), r1 = std::min (h, reach);
+            if (m == k + 1)
+            {
+                if (r0 < r1)
+                    sweepSpans.push_back ({ spans[k], r0, r1 });
+            }
+            else
+            {
+                for (auto r = r0; r < r1; ++r)
+                {
+                    float coverage = 0.0f;
+                    for (auto n = k; n < m; ++n)
+                        coverage = std::max (coverage, coverageOf (spans[n], r));
+                    if (const auto level = coverageByte (coverage))
+                        blender.blend (origin + (size_t) r * lineStride + (size_t) spans[k].column * pixelStride, level);
+                }
+            }
+            k = m;
         }
+        i = j;
     }
-    else
+
+    // Row by row, so that the image is visited in memory order: walking down a column would reach
+    // a new cache line, and at scale 2 a new page, with every pixel.
+    spanStart.assign ((size_t) h + 1, 0);
+    for (const auto& s : sweepSpans)
+        ++spanStart[(size_t) s.firstRow + 1];
+    for (size_t r = 1; r < spanStart.size(); ++r)
+        spanStart[r] += spanStart[r - 1];
+    sweepOrder.resize (sweepSpans.size());
+    for (size_t i = 0; i < sweepSpans.size(); ++i)
+        sweepOrder[(size_t) spanStart[(size_t) sweepSpans[i].firstRow]++] = (int) i;
+
+    active.clear();
+    size_t next = 0;
+    for (int r = 0; r < h && (next < sweepOrder.size() || ! active.empty()); ++r)
     {
-        for (const auto cell : touched)
+        while (next < sweepOrder.size() && sweepSpans[(size_t) sweepOrder[next]].firstRow == r)
         {
-            const auto x = (size_t) (cell & 0xffff), y = (size_t) (cell >> 16);
-            auto& level = mask[y * w + x];
-            blendPixel<PixelType> (origin + y * lineStride + x * pixelStride, colour, blendLevel (level));
-            level = 0;
+            auto& s = sweepSpans[(size_t) sweepOrder[next++]];
+            s.inner = coverageByte (s.span.share);
+            active.push_back (&s);
         }
+
+        auto* row = origin + (size_t) r * lineStride;
+        size_t kept = 0;
+        for (auto* s : active)
+        {
+            const auto inside = (float) r >= s->span.top && (float) (r + 1) <= s->span.bottom;
+            const auto level = inside ? s->inner : coverageByte (coverageOf (s->span, r));
+            if (level != 0)
+                blender.blend (row + (size_t) s->span.column * pixelStride, level);
+            if (r + 1 < s->endRow)
+                active[kept++] = s;
+        }
+        active.resize (kept);
     }
 }
 
@@ -326,12 +407,28 @@ void SpectrumCurveRaster::stroke (const juce::Path& path, juce::Colour colour, i
         return;
 
     flatten (path);
-    widthPx = std::max (1, widthPx);
+    spans.clear();
+    collectSpans (std::max (1, widthPx));
 
-    for (size_t i = 0; i + 1 < points.size(); i += 2)
-        plotSegment (points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, widthPx);
+    // Spans of one column together, so that the meeting of runs is seen: each run's spans are in
+    // column order already, so a path of one run needs no sorting.
+    if (! std::is_sorted (spans.begin(), spans.end(), [] (const Span& x, const Span& y) { return x.column < y.column; }))
+    {
+        spanStart.assign ((size_t) clip.getWidth() + 1, 0);
+        for (const auto& s : spans)
+            ++spanStart[(size_t) s.column + 1];
+        for (size_t c = 1; c < spanStart.size(); ++c)
+            spanStart[c] += spanStart[c - 1];
+        sortedSpans.resize (spans.size());
+        for (const auto& s : spans)
+            sortedSpans[(size_t) spanStart[(size_t) s.column]++] = s;
+        std::swap (spans, sortedSpans);
+    }
 
-    blendMask (colour.getPixelARGB());
+    if (opaqueTarget)
+        blendSpansInto<juce::PixelRGB> (colour.getPixelARGB());
+    else
+        blendSpansInto<juce::PixelARGB> (colour.getPixelARGB());
 }
 
 template <typename RowColour>

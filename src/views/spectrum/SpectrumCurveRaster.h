@@ -6,11 +6,12 @@
 
 /**
     Draws the spectrum analyser's curves straight into its curve image (ARGB, or RGB when the image
-    already holds the background), in device pixels: an
-    anti-aliased hairline for the strokes and a column fill down to the curve's base line for the
-    fills. Spectrum curves run left to right, so a column scan does what the general edge-table
-    renderer does at a fraction of its cost. Strokes collect their coverage in a mask first, so that
-    joints are not blended twice. Message thread; the scratch buffers keep their capacity.
+    already holds the background), in device pixels: an anti-aliased line for the strokes and a
+    column fill down to the curve's base line for the fills. Spectrum curves run left to right, so a
+    column scan does what the general edge-table renderer does at a fraction of its cost. A stroke
+    is one anti-aliased vertical span per column for each x-monotone run of its path, blended row by
+    row, so that joints are not blended twice and the image is visited in memory order. Message
+    thread; the scratch buffers keep their capacity.
 */
 class SpectrumCurveRaster
 {
@@ -35,10 +36,21 @@ private:
     template <typename PixelType, typename RowColour>
     void fillRows (float bottom, RowColour& rowColour);
     void flatten (const juce::Path& path);
-    void plotSegment (float x0, float y0, float x1, float y1, int widthPx);
-    void blendMask (juce::PixelARGB colour);
+    void collectSpans (int widthPx);
     template <typename PixelType>
-    void blendMaskInto (juce::PixelARGB colour);
+    void blendSpansInto (juce::PixelARGB colour);
+
+    struct Span // a stroke's cover of one column, clip-relative: rows top..bottom, times share
+    {
+        int column;
+        float top, bottom, share;
+    };
+    struct SweepSpan // a span in the row sweep, its rows clipped
+    {
+        Span span;
+        int firstRow, endRow;
+        juce::uint32 inner = 0; // the level of its fully covered rows
+    };
 
     std::unique_ptr<juce::Image::BitmapData> bitmap;
     juce::Rectangle<int> clip;
@@ -47,9 +59,14 @@ private:
 
     float startY = 0.0f; // where the flattened path starts, device pixels
     std::vector<juce::Point<float>> points;  // the flattened path as pairs of segment ends, device pixels
-    std::vector<juce::uint8> mask;           // stroke coverage over the clip, row-major
-    std::vector<juce::uint32> touched;       // mask cells set since the last blend, y << 16 | x
-    std::vector<float> columnTop;            // fill: top of the curve in each column
+    std::vector<Span> spans;                 // stroke: the columns' spans, in column order once sorted
+    std::vector<Span> sortedSpans;           // stroke: scratch for sorting them
+    std::vector<int> spanStart;              // stroke: scratch for sorting them
+    std::vector<SweepSpan> sweepSpans;       // stroke: the spans blended row by row
+    std::vector<int> sweepOrder;             // stroke: sweepSpans by first row
+    std::vector<SweepSpan*> active;          // stroke: the spans that cover the current row
+    std::vector<float> columnBottom;         // stroke: the current run's lowest point in each column
+    std::vector<float> columnTop;            // fill and stroke: top of the curve in each column
     std::vector<int> columnRow;              // fill: first device row of each column
     std::vector<juce::PixelARGB> gradientRows; // fill: the gradient's colour in each clip row
     std::vector<int> rowStart, rowFill, rowColumns; // fill: the columns grouped by their first row

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -244,104 +246,287 @@ namespace
 
 namespace
 {
-    // A fixed scene of fills and strokes whose every pixel is pinned by a checksum, so that any
-    // change to what the raster draws shows, however small.
-    juce::Path sceneCurve (float phase, bool closed)
+    // The raster against an independent reference: JUCE's own path fill and stroke of the same
+    // scene. Where the two may honestly differ, the raster's documented choices: a joint is not
+    // blended twice, a diagonal's area is spread over whole columns, a fill runs from each column's
+    // highest curve point to the base, and a NaN point breaks the curve.
+
+    // A pixel agrees when no channel (premultiplied bytes) differs by more than the tolerance, and
+    // at most the given share of the drawn pixels (those either image changed) may disagree.
+    // Fills: the gradient's lookup table and the coverage roundings differ by a few levels; the
+    // columns of the spikes, filled from their highest point, and the curve's ends differ by more.
+    constexpr int fillPixelTolerance = 24;
+    constexpr double fillMismatchShare = 0.08;
+    // Strokes: an anti-aliased edge splits its coverage differently between two renderers, and
+    // a steep flank covers whole columns here where JUCE's line spreads over two at lower alpha;
+    // joints and spike tips (bevelled there, stopped at the vertex here) differ by more.
+    constexpr int strokePixelTolerance = 96;
+    constexpr double strokeMismatchShare = 0.06;
+    // The colour laid down in all (the summed change from the background) agrees within this
+    // fraction: spike columns filled whole lay down up to about a tenth more than JUCE, a stroke's
+    // joints a little less. A wrong alpha or coverage moves it by more.
+    constexpr double inkTolerance = 0.15;
+    // Each scene must draw this many pixels at least, or agreement would say nothing.
+    constexpr int minimumDrawnPixels = 400;
+
+    constexpr float sceneWidth = 160.0f, sceneHeight = 100.0f, sceneBase = 92.0f;
+    const juce::Rectangle<float> sceneClip (6.0f, 4.0f, 148.0f, 88.0f);
+
+    // A spectrum-like curve: steep spikes up to the top, one NaN, one dip below the base.
+    std::vector<juce::Point<float>> scenePoints (float phase)
     {
-        const auto nan = std::numeric_limits<float>::quiet_NaN();
-        juce::Path p;
-        if (closed)
-            p.startNewSubPath (-4.0f, 92.0f);
+        std::vector<juce::Point<float>> points;
         for (int i = 0; i <= 60; ++i)
         {
-            const auto x = -4.0f + (float) i * 2.85f;
             auto y = 50.0f + 30.0f * std::sin ((float) i * 0.37f + phase) * std::cos ((float) i * 0.11f);
             if (i % 13 == 7)
-                y = 3.0f; // steep spikes
+                y = 3.0f;
             if (i == 23)
-                y = nan;
+                y = std::numeric_limits<float>::quiet_NaN();
             if (i == 41)
-                y = 130.0f; // below the base line
-            if (closed || i > 0)
-                p.lineTo (x, y);
-            else
-                p.startNewSubPath (x, y);
+                y = 130.0f;
+            points.push_back ({ -4.0f + (float) i * 2.85f, y });
         }
+        return points;
+    }
+
+    // As the analyser hands it to the raster: closed curves start and end on the base line.
+    juce::Path rasterPath (const std::vector<juce::Point<float>>& points, bool closed)
+    {
+        juce::Path p;
+        p.startNewSubPath (closed ? juce::Point<float> (points.front().x, sceneBase) : points.front());
+        for (size_t i = closed ? 0 : 1; i < points.size(); ++i)
+            p.lineTo (points[i]);
         if (closed)
         {
-            p.lineTo (167.0f, 92.0f);
+            p.lineTo (points.back().x, sceneBase);
             p.closeSubPath();
         }
         return p;
     }
 
-    juce::uint64 imageChecksum (const juce::Image& image)
+    // The same curve for JUCE: broken at the NaN, each piece closed down to the base when filled.
+    juce::Path referencePath (const std::vector<juce::Point<float>>& points, bool closed)
     {
-        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-        juce::uint64 hash = 14695981039346656037ull; // FNV-1a
-        for (int y = 0; y < data.height; ++y)
+        juce::Path p;
+        std::vector<juce::Point<float>> piece;
+        const auto flush = [&]
         {
-            const auto* line = data.getLinePointer (y);
-            for (int i = 0; i < data.width * data.pixelStride; ++i)
-                hash = (hash ^ line[i]) * 1099511628211ull;
+            if (piece.size() >= 2)
+            {
+                p.startNewSubPath (closed ? juce::Point<float> (piece.front().x, sceneBase) : piece.front());
+                for (size_t i = closed ? 0 : 1; i < piece.size(); ++i)
+                    p.lineTo (piece[i]);
+                if (closed)
+                {
+                    p.lineTo (piece.back().x, sceneBase);
+                    p.closeSubPath();
+                }
+            }
+            piece.clear();
+        };
+        for (const auto& pt : points)
+        {
+            if (std::isnan (pt.y))
+                flush();
+            else
+                piece.push_back (pt);
         }
-        return hash;
+        flush();
+        return p;
     }
 
-    struct PinnedSceneCase
+    enum class Element
+    {
+        fill,
+        gradientFill,
+        closedStroke,
+        openStroke
+    };
+
+    struct ReferenceCase
     {
         const char* name;
         float scale;
         juce::Image::PixelFormat format;
-        juce::uint64 checksum;
+        std::vector<Element> elements;
     };
 
-    class PinnedSceneTest : public ::testing::TestWithParam<PinnedSceneCase>
+    juce::Image sceneBackground (const ReferenceCase& c)
     {
-    };
-
-    TEST_P (PinnedSceneTest, DrawsExactlyThePinnedPixels)
-    {
-        const auto& c = GetParam();
-        const auto w = juce::roundToInt (160.0f * c.scale), h = juce::roundToInt (100.0f * c.scale);
-        juce::Image image (c.format, w, h, true);
-
-        // A background that is not flat, so that every blend leaves its mark.
-        {
-            juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    data.setPixelColour (x, y, juce::Colour ((juce::uint8) (x * 7), (juce::uint8) (y * 5),
-                                                             (juce::uint8) ((x ^ y) * 3),
-                                                             (juce::uint8) (c.format == juce::Image::RGB ? 255 : (x + y) % 256)));
-        }
-
-        const auto toDevice = juce::AffineTransform::scale (c.scale);
-        const auto clip = juce::Rectangle<float> (6.0f, 4.0f, 148.0f, 88.0f).transformedBy (toDevice).toNearestInt();
-        const auto width = std::max (1, (int) std::floor (c.scale + 0.25f));
-        const juce::Colour blue (0xff3080ff), green (0xff40e070), pink (0xffff60a0);
-
-        SpectrumCurveRaster raster;
-        raster.begin (image, clip, toDevice);
-        raster.fill (sceneCurve (2.0f, true), pink.withAlpha ((juce::uint8) 20));
-        raster.stroke (sceneCurve (2.0f, true), pink.withAlpha ((juce::uint8) 90), width);
-        raster.fillGradient (sceneCurve (0.0f, true), blue.withAlpha ((juce::uint8) 160), 0.0f,
-                             blue.withAlpha ((juce::uint8) 0), 88.0f);
-        raster.stroke (sceneCurve (0.0f, true), blue, width);
-        raster.fill (sceneCurve (1.0f, true), green.withAlpha ((juce::uint8) 70));
-        raster.stroke (sceneCurve (1.0f, true), green.withAlpha ((juce::uint8) 230), width);
-        raster.stroke (sceneCurve (0.5f, false), juce::Colours::white.withAlpha ((juce::uint8) 140), width);
-        raster.end();
-
-        EXPECT_EQ (imageChecksum (image), c.checksum) << c.name << ": 0x" << std::hex << imageChecksum (image);
+        const auto w = juce::roundToInt (sceneWidth * c.scale), h = juce::roundToInt (sceneHeight * c.scale);
+        juce::Image image (c.format, w, h, true, juce::SoftwareImageType());
+        // Not flat, so that every blend leaves its mark.
+        juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                data.setPixelColour (x, y, juce::Colour ((juce::uint8) (x * 7), (juce::uint8) (y * 5), (juce::uint8) ((x ^ y) * 3),
+                                                         (juce::uint8) (c.format == juce::Image::RGB ? 255 : 40 + (x + y) % 200)));
+        return image;
     }
 
-    INSTANTIATE_TEST_SUITE_P (Scenes, PinnedSceneTest,
-                              ::testing::Values (PinnedSceneCase { "rgb1", 1.0f, juce::Image::RGB, 0xe5436e51d5a4d3cull },
-                                                 PinnedSceneCase { "rgb2", 2.0f, juce::Image::RGB, 0x8941f5249e7b72a9ull },
-                                                 PinnedSceneCase { "argb1", 1.0f, juce::Image::ARGB, 0x2f75cd5e91de846eull },
-                                                 PinnedSceneCase { "argb2", 2.0f, juce::Image::ARGB, 0x9c48757c9ac39bb2ull }),
-                              [] (const auto& row) { return std::string (row.param.name); });
+    const juce::Colour sceneBlue (0xff3080ff), sceneGreen (0xff40e070), sceneWhite (0xffffffff);
+
+    void drawWithRaster (juce::Image& image, const ReferenceCase& c, int lineWidth)
+    {
+        const auto toDevice = juce::AffineTransform::scale (c.scale);
+        SpectrumCurveRaster raster;
+        raster.begin (image, sceneClip.transformedBy (toDevice).toNearestInt(), toDevice);
+        for (const auto e : c.elements)
+        {
+            switch (e)
+            {
+                case Element::fill:
+                    raster.fill (rasterPath (scenePoints (1.0f), true), sceneGreen.withAlpha ((juce::uint8) 110));
+                    break;
+                case Element::gradientFill:
+                    raster.fillGradient (rasterPath (scenePoints (0.0f), true), sceneBlue.withAlpha ((juce::uint8) 200), 0.0f,
+                                         sceneBlue.withAlpha ((juce::uint8) 0), sceneBase);
+                    break;
+                case Element::closedStroke:
+                    raster.stroke (rasterPath (scenePoints (2.0f), true), sceneGreen.withAlpha ((juce::uint8) 230), lineWidth);
+                    break;
+                case Element::openStroke:
+                    raster.stroke (rasterPath (scenePoints (0.5f), false), sceneWhite.withAlpha ((juce::uint8) 200), lineWidth);
+                    break;
+            }
+        }
+        raster.end();
+    }
+
+    void drawWithJuce (juce::Image& image, const ReferenceCase& c, int lineWidth)
+    {
+        const auto toDevice = juce::AffineTransform::scale (c.scale);
+        const auto clip = sceneClip.transformedBy (toDevice).toNearestInt();
+        // A wider line grows right and down from the hairline; butt ends; a bevel is the nearest
+        // JUCE joint to a span that stops at the vertex.
+        const auto shift = ((float) lineWidth - 1.0f) * 0.5f;
+        const juce::PathStrokeType line ((float) lineWidth, juce::PathStrokeType::beveled, juce::PathStrokeType::butt);
+        const auto device = [&] (juce::Path p, float offset = 0.0f)
+        {
+            p.applyTransform (toDevice.translated (offset, offset));
+            return p;
+        };
+
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        for (const auto e : c.elements)
+        {
+            switch (e)
+            {
+                case Element::fill:
+                case Element::gradientFill:
+                {
+                    // Nothing below the base line.
+                    juce::Graphics::ScopedSaveState state (g);
+                    g.reduceClipRegion (clip.withBottom (juce::roundToInt (sceneBase * c.scale)));
+                    if (e == Element::fill)
+                    {
+                        g.setColour (sceneGreen.withAlpha ((juce::uint8) 110));
+                        g.fillPath (device (referencePath (scenePoints (1.0f), true)));
+                    }
+                    else
+                    {
+                        g.setGradientFill (juce::ColourGradient (sceneBlue.withAlpha ((juce::uint8) 200), 0.0f, 0.0f,
+                                                                 sceneBlue.withAlpha ((juce::uint8) 0), 0.0f, sceneBase * c.scale, false));
+                        g.fillPath (device (referencePath (scenePoints (0.0f), true)));
+                    }
+                    break;
+                }
+                case Element::closedStroke:
+                    g.setColour (sceneGreen.withAlpha ((juce::uint8) 230));
+                    g.strokePath (device (referencePath (scenePoints (2.0f), true), shift), line);
+                    break;
+                case Element::openStroke:
+                    g.setColour (sceneWhite.withAlpha ((juce::uint8) 200));
+                    g.strokePath (device (referencePath (scenePoints (0.5f), false), shift), line);
+                    break;
+            }
+        }
+    }
+
+    struct Agreement
+    {
+        int drawn = 0, mismatched = 0, worst = 0;
+        double rasterInk = 0.0, referenceInk = 0.0; // summed change from the background, all channels
+    };
+
+    Agreement compare (const juce::Image& background, const juce::Image& raster, const juce::Image& reference,
+                       int pixelTolerance)
+    {
+        const juce::Image::BitmapData b (background, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData r (raster, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData j (reference, juce::Image::BitmapData::readOnly);
+        Agreement a;
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x)
+            {
+                const auto* pb = b.getPixelPointer (x, y);
+                const auto* pr = r.getPixelPointer (x, y);
+                const auto* pj = j.getPixelPointer (x, y);
+                int difference = 0;
+                bool changed = false;
+                for (int i = 0; i < b.pixelStride; ++i)
+                {
+                    difference = std::max (difference, std::abs ((int) pr[i] - (int) pj[i]));
+                    changed = changed || pr[i] != pb[i] || pj[i] != pb[i];
+                }
+                for (int i = 0; i < b.pixelStride; ++i)
+                {
+                    a.rasterInk += std::abs ((int) pr[i] - (int) pb[i]);
+                    a.referenceInk += std::abs ((int) pj[i] - (int) pb[i]);
+                }
+                a.drawn += changed ? 1 : 0;
+                a.mismatched += difference > pixelTolerance ? 1 : 0;
+                a.worst = std::max (a.worst, difference);
+            }
+        return a;
+    }
+
+    class RasterReferenceTest : public ::testing::TestWithParam<ReferenceCase>
+    {
+    };
+
+    TEST_P (RasterReferenceTest, AgreesWithJucesPathRenderer)
+    {
+        const auto& c = GetParam();
+        const auto lineWidth = std::max (1, (int) std::floor (c.scale + 0.25f)); // as the analyser rounds it
+
+        const auto background = sceneBackground (c);
+        auto raster = background.createCopy();
+        auto reference = background.createCopy();
+        drawWithRaster (raster, c, lineWidth);
+        drawWithJuce (reference, c, lineWidth);
+
+        const auto strokes = std::any_of (c.elements.begin(), c.elements.end(),
+                                          [] (Element e) { return e == Element::closedStroke || e == Element::openStroke; });
+        const auto pixelTolerance = strokes ? strokePixelTolerance : fillPixelTolerance;
+        const auto allowedMismatchShare = strokes ? strokeMismatchShare : fillMismatchShare;
+        const auto a = compare (background, raster, reference, pixelTolerance);
+        ASSERT_GE (a.drawn, minimumDrawnPixels) << c.name;
+        EXPECT_LE (a.mismatched, allowedMismatchShare * a.drawn)
+            << c.name << ": " << a.mismatched << " of " << a.drawn << " drawn pixels differ by more than " << pixelTolerance
+            << " (worst " << a.worst << ")";
+        EXPECT_NEAR (a.rasterInk / a.referenceInk, 1.0, inkTolerance) << c.name;
+    }
+
+    const auto allElements = std::vector<Element> { Element::fill, Element::gradientFill, Element::closedStroke, Element::openStroke };
+
+    INSTANTIATE_TEST_SUITE_P (
+        Scenes, RasterReferenceTest,
+        ::testing::Values (ReferenceCase { "fill_rgb1", 1.0f, juce::Image::RGB, { Element::fill } },
+                           ReferenceCase { "fill_argb2", 2.0f, juce::Image::ARGB, { Element::fill } },
+                           ReferenceCase { "gradient_rgb2", 2.0f, juce::Image::RGB, { Element::gradientFill } },
+                           ReferenceCase { "gradient_argb1", 1.0f, juce::Image::ARGB, { Element::gradientFill } },
+                           ReferenceCase { "closedStroke_rgb1", 1.0f, juce::Image::RGB, { Element::closedStroke } },
+                           ReferenceCase { "closedStroke_argb2", 2.0f, juce::Image::ARGB, { Element::closedStroke } },
+                           ReferenceCase { "openStroke_rgb2", 2.0f, juce::Image::RGB, { Element::openStroke } },
+                           ReferenceCase { "openStroke_argb1", 1.0f, juce::Image::ARGB, { Element::openStroke } },
+                           ReferenceCase { "scene_rgb1", 1.0f, juce::Image::RGB, allElements },
+                           ReferenceCase { "scene_rgb2", 2.0f, juce::Image::RGB, allElements },
+                           ReferenceCase { "scene_argb1", 1.0f, juce::Image::ARGB, allElements },
+                           ReferenceCase { "scene_argb2", 2.0f, juce::Image::ARGB, allElements }),
+        [] (const auto& row) { return std::string (row.param.name); });
 }
 
 namespace
