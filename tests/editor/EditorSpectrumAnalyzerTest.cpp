@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "support/SpectrumAnalyzerAccess.h"
 
 namespace
 {
@@ -45,10 +46,10 @@ TEST (EditorSpectrumAnalyzer, ShowsTheAnalyserAsInputAndReferenceSinkWithItsStor
     block.clear();
     ASSERT_TRUE (processor.sinkRegistry.deliverAudio (block));
     ASSERT_TRUE (processor.sinkRegistry.deliverGhost (block, true));
-    EXPECT_EQ (view->getGhost().fifo.getNumReadable(), 512);
+    EXPECT_EQ (SpectrumAnalyzerAccess::ghost (*view).fifo.getNumReadable(), 512);
 
     view->timerCallback();
-    EXPECT_EQ (view->getWarmUpSamples(), 4096 - 512) << "the live block reached the analyser";
+    EXPECT_EQ (SpectrumAnalyzerAccess::warmUpSamples (*view), 4096 - 512) << "the live block reached the analyser";
     EXPECT_EQ (view->getSampleRate(), 48000.0);
 }
 
@@ -61,7 +62,7 @@ TEST (EditorSpectrumAnalyzer, AuditionAndBandGesturesDriveTheProcessorsFilterSta
     ASSERT_NE (view, nullptr);
     view->stopTimer();
 
-    const auto plot = view->getPlotArea();
+    const auto plot = SpectrumAnalyzerAccess::plotArea (*view);
     ASSERT_FALSE (plot.isEmpty());
     const auto& audition = processor.dsp.getFilterStageA();
     const auto& band = processor.dsp.getFilterStageB();
@@ -73,13 +74,13 @@ TEST (EditorSpectrumAnalyzer, AuditionAndBandGesturesDriveTheProcessorsFilterSta
     const auto centre = plot.getCentre();
     view->mouseDown (event (centre, right));
     EXPECT_TRUE (audition.isEnabled());
-    EXPECT_FLOAT_EQ (audition.getFrequency(), view->getAuditionFrequency());
+    EXPECT_FLOAT_EQ (audition.getFrequency(), SpectrumAnalyzerAccess::auditionFrequency (*view));
     EXPECT_FLOAT_EQ (audition.getQ(), 5.25f);
     view->mouseUp (event (centre, right));
     EXPECT_FALSE (audition.isEnabled());
 
     // "Air", 12 to 20 kHz, rejected with the right button.
-    const auto airX = plot.getX() + view->getAxis().frequencyToPosition (15000.0f, plot.getWidth());
+    const auto airX = plot.getX() + SpectrumAnalyzerAccess::axis (*view).frequencyToPosition (15000.0f, plot.getWidth());
     view->mouseDown (event ({ airX, 10.0f }, right));
     EXPECT_TRUE (band.isEnabled());
     EXPECT_FLOAT_EQ (band.getFrequency(), 16000.0f);

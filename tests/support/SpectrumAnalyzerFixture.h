@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/Signals.h"
+#include "support/SpectrumAnalyzerAccess.h"
 #include "views/spectrum/SpectrumAnalyzer.h"
 
 #include <algorithm>
@@ -66,8 +67,8 @@ struct SpectrumAnalyzerFixture
     void finishWarmUp()
     {
         feedConstant (0.0f, view.getFftSize());
-        if (view.getHopCounter() != 0)
-            feedConstant (0.0f, view.getHopSize() - view.getHopCounter());
+        if (SpectrumAnalyzerAccess::hopCounter (view) != 0)
+            feedConstant (0.0f, view.getHopSize() - SpectrumAnalyzerAccess::hopCounter (view));
     }
 
     static int peakBin (const std::vector<float>& spectrum)

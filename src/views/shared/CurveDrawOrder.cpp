@@ -5,19 +5,21 @@
 
 std::vector<int> CurveDrawOrder::defaultOrder()
 {
-    return { primary, secondary, ghost, peakHold, referenceLines };
+    const auto stored = [] (CurveKind kind) { return static_cast<int> (kind); };
+    return { stored (CurveKind::Primary), stored (CurveKind::Secondary), stored (CurveKind::Ghost),
+             stored (CurveKind::PeakHold), stored (CurveKind::ReferenceLines) };
 }
 
 juce::String CurveDrawOrder::kindLabel (int kind)
 {
-    switch (kind)
+    switch (static_cast<CurveKind> (kind))
     {
-        case ghost:          return "Ghost";
-        case primary:        return "Primary";
-        case secondary:      return "Secondary";
-        case peakHold:       return "Peak Hold";
-        case referenceLines: return "Reference Lines";
-        default:             return "Unknown";
+        case CurveKind::Ghost:          return "Ghost";
+        case CurveKind::Primary:        return "Primary";
+        case CurveKind::Secondary:      return "Secondary";
+        case CurveKind::PeakHold:       return "Peak Hold";
+        case CurveKind::ReferenceLines: return "Reference Lines";
+        default:                        return "Unknown";
     }
 }
 

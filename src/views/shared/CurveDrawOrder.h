@@ -5,13 +5,21 @@
 #include <functional>
 #include <vector>
 
+/** The curve kinds the analyser stacks. The numbers are the stored ones ("curveDrawOrder"). */
+enum class CurveKind : int
+{
+    Ghost = 0, // the reference curves
+    Primary = 1,
+    Secondary = 2,
+    PeakHold = 3,
+    ReferenceLines = 4 // the guidelines
+};
+
 /** The order in which the analyser stacks its curve kinds, bottom first, kept under the settings
-    key "curveDrawOrder". Kinds: 0 reference, 1 primary, 2 secondary, 3 peak hold, 4 guidelines.
-    Message thread only. */
+    key "curveDrawOrder" as CurveKind numbers. Message thread only. */
 class CurveDrawOrder
 {
 public:
-    static constexpr int ghost = 0, primary = 1, secondary = 2, peakHold = 3, referenceLines = 4;
     static constexpr int numKinds = 5;
 
     /** 1, 2, 0, 3, 4. */

@@ -1,6 +1,10 @@
 #include "views/spectrum/SpectrumAnalyzer.h"
 
-#include "views/analysis/CurveEasing.h"
+#include "services/AnalyzerSettings.h"
+#include "services/AppSettings.h"
+#include "views/spectrum/FrequencyBands.h"
+#include "views/spectrum/SpectrumBackground.h"
+#include "views/spectrum/SpectrumGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,28 +36,19 @@ SpectrumAnalyzer::SpectrumAnalyzer()
     axis.maxDb = 3.0f;
     axis.frequencyScale = FrequencyAxis::logarithmic;
 
-    midColour = ThemePalette::accentGreen;
-    sideColour = ThemePalette::accentYellow;
-    refMidColour = ThemePalette::accentBlue;
-    refSideColour = ThemePalette::accentPink;
+    style.midColour = ThemePalette::accentGreen;
+    style.sideColour = ThemePalette::accentYellow;
+    style.refMidColour = ThemePalette::accentBlue;
+    style.refSideColour = ThemePalette::accentPink;
     ReferenceLineSlots::setDefaults (referenceLines, numReferenceLines);
-    ghost.resetFifo (fifoSize);
 
     refreshThemeColours();
 
-    engine.channelMode = channelMode;
-    engine.slopeDbPerOctave = slopeDb;
-    engine.updateTilt();
-    engine.decay = juce::jlimit (0.0f, 1.0f, curveDecay);
+    setFftOrder (13); // again, now that the axis has its levels
 
-    setFftOrder (13);
     setOpaque (true);
 
-    curveDrawOrder.onChange = [this]
-    {
-        curveImageDirty = true;
-        repaint();
-    };
+    curveDrawOrder.onChange = [this] { redraw(); };
     curveDrawOrder.load();
 
     fullscreenButton.setIcon (fullscreenIconSvg);
@@ -70,7 +65,7 @@ SpectrumAnalyzer::SpectrumAnalyzer()
 SpectrumAnalyzer::~SpectrumAnalyzer()
 {
     stopTimer();
-    hoverHint = HintManager::ScopedHint();
+    gestures.releaseHint();
 }
 
 void SpectrumAnalyzer::setFullscreenButtonState (bool fullscreen)
@@ -80,8 +75,13 @@ void SpectrumAnalyzer::setFullscreenButtonState (bool fullscreen)
 
 void SpectrumAnalyzer::redraw()
 {
-    curveImageDirty = true;
+    images.markCurvesDirty();
     repaint();
+}
+
+SpectrumCurves::Plot SpectrumAnalyzer::curvePlot() const noexcept
+{
+    return { plotArea.getWidth(), plotArea.getHeight(), style.splitSpectrum };
 }
 
 //==============================================================================
@@ -89,117 +89,42 @@ void SpectrumAnalyzer::processNewData (int numNewSamples)
 {
     if (frozen || ! isVisible())
     {
-        ghost.discardPending();
+        curves.discardPendingReference();
         return;
     }
 
-    if (numNewSamples <= 0)
+    const auto computed = curves.analyse (fifo, numNewSamples);
+    if (! computed.warm)
         return;
 
-    if (warmUpSamples > 0)
+    const auto plot = curvePlot();
+    if (! plot.isEmpty())
     {
-        warmUpSamples = std::max (0, warmUpSamples - numNewSamples);
-        if (warmUpSamples > 0)
-            return;
-    }
-
-    const auto liveComputed = liveWindows.run (fifo, numNewSamples, fftSize, hopSize, hopCounter,
-                                               [this] (const std::vector<float>& left, const std::vector<float>& right, int start)
-                                               { engine.process (left, right, start, primarySpectrum, secondarySpectrum); });
-
-    const auto ghostComputed = ghost.analyseNewSamples (fftSize, hopSize,
-                                                        [this] (const std::vector<float>& left, const std::vector<float>& right, int start,
-                                                                std::vector<float>& primary, std::vector<float>& secondary)
-                                                        { engine.process (left, right, start, primary, secondary); });
-
-    const auto w = plotArea.getWidth();
-    const auto h = plotArea.getHeight();
-    if (w > 0.0f && h > 0.0f)
-    {
-        auto changed = updateLiveCurves (w, h, liveComputed, false);
-        if (ghostVisible)
-            changed = updateGhostCurves (w, h, ghostComputed, false) || changed;
+        auto changed = curves.updateLive (plot, computed.live, false);
+        if (style.ghostVisible)
+            changed = curves.updateGhost (plot, computed.reference, false) || changed;
         if (changed)
-            curveImageDirty = true;
+            images.markCurvesDirty();
     }
 }
 
-float SpectrumAnalyzer::getCurveEasing() const noexcept
+void SpectrumAnalyzer::sampleRateChanged()
 {
-    if (! interpolation)
-        return 1.0f;
+    curves.setSampleRate (sampleRate);
 
-    const auto framesPerHop = sampleRate > 0.0 ? (float) (sampleRate / 60.0) : (float) hopSize;
-    return juce::jlimit (0.0f, 1.0f, framesPerHop / (float) hopSize);
-}
-
-bool SpectrumAnalyzer::updateLiveCurves (float plotWidth, float plotHeight, bool spectrumComputed, bool force)
-{
-    if (spectrumComputed && snapDisplay)
+    if (followNyquist)
     {
-        primaryDisplay = primarySpectrum;
-        secondaryDisplay = secondarySpectrum;
-        snapDisplay = false;
+        updateFrequencyAxis();
     }
-
-    const auto maxDelta = easeCurvePair (primarySpectrum, primaryDisplay, secondarySpectrum, secondaryDisplay,
-                                         getCurveEasing());
-
-    if (! spectrumComputed && ! force && maxDelta < easingThresholdDb)
-        return false;
-
-    const auto paneHeight = splitSpectrum ? plotHeight * 0.5f : plotHeight;
-    const auto secondaryOffset = splitSpectrum ? paneHeight : 0.0f;
-    buildCurvePath (primaryPath, primaryDisplay, plotWidth, paneHeight, true, 0.0f);
-    buildCurvePath (secondaryPath, secondaryDisplay, plotWidth, paneHeight, true, secondaryOffset);
-
-    if (spectrumComputed)
+    else if (plotArea.getWidth() > 0.0f)
     {
-        updateSubsonicLevel();
-        if (peakHold.infinite && peakHold.updateLive (primarySpectrum, secondarySpectrum, numBins))
-            rebuildLivePeakPaths (plotWidth, plotHeight);
+        rebuildBinPositions();
+        updateLayout();
     }
 
-    return true;
+    images.markCurvesDirty();
 }
 
-bool SpectrumAnalyzer::updateGhostCurves (float plotWidth, float plotHeight, bool spectrumComputed, bool force)
-{
-    const auto changed = ghost.easeDisplay (getCurveEasing(), spectrumComputed, easingThresholdDb);
-    if (! spectrumComputed && ! changed && ! force)
-        return false;
-
-    const auto paneHeight = splitSpectrum ? plotHeight * 0.5f : plotHeight;
-    ghost.buildPaths ([this] (juce::Path& path, const std::vector<float>& levels, float w, float h, float yOffset)
-                      { buildCurvePath (path, levels, w, h, true, yOffset); },
-                      plotWidth, paneHeight, splitSpectrum ? paneHeight : 0.0f);
-
-    if (spectrumComputed && peakHold.infinite
-        && peakHold.updateGhost (ghost.primarySpectrum, ghost.secondarySpectrum, numBins))
-        rebuildGhostPeakPaths (plotWidth, plotHeight);
-
-    return true;
-}
-
-void SpectrumAnalyzer::updateSubsonicLevel()
-{
-    const auto size = (int) primarySpectrum.size();
-    if (size == 0)
-        return;
-
-    const auto binHz = sampleRate > 0.0 ? (float) sampleRate / (float) fftSize : 1.0f;
-    const auto k = (int) std::ceil (20.0f / binHz);
-    const auto last = std::min (k < 1 ? 1 : k, size - 1);
-
-    auto level = -20.0f;
-    for (int i = 0; i <= last; ++i)
-        level = std::max (level, primarySpectrum[(size_t) i]); // a NaN bin leaves level as it is
-
-    const auto target = juce::jlimit (0.0f, 1.0f, (level + 20.0f) / 19.0f);
-    subsonicLevel += (target - subsonicLevel) * (target > subsonicLevel ? 0.6f : 0.05f);
-}
-
-//==============================================================================
 void SpectrumAnalyzer::updateFrequencyAxis()
 {
     auto top = (followNyquist && sampleRate > 0.0) ? (float) sampleRate * 0.5f : requestedMaxFrequency;
@@ -217,104 +142,197 @@ void SpectrumAnalyzer::updateFrequencyAxis()
 
 void SpectrumAnalyzer::rebuildBinPositions()
 {
-    const auto binHz = (float) sampleRate / (float) fftSize;
+    const auto binHz = (float) sampleRate / (float) curves.getFftSize();
     const auto width = plotArea.getWidth();
     if (! (binHz > 0.0f) || width <= 0.0f)
         return;
 
     axis.minFrequency = requestedMinFrequency;
     axis.octaves = std::log2 (axis.maxFrequency / axis.minFrequency);
-
-    binPositions.resize ((size_t) numBins, 0.0f);
-    for (int i = 1; i < numBins; ++i)
-        binPositions[(size_t) i] = axis.frequencyToPosition ((float) i * binHz, width);
-}
-
-void SpectrumAnalyzer::resetLiveCurves()
-{
-    const auto bins = (size_t) numBins;
-    primarySpectrum.assign (bins, axis.minDb);
-    secondarySpectrum.assign (bins, axis.minDb);
-    primaryDisplay.assign (bins, axis.minDb);
-    secondaryDisplay.assign (bins, axis.minDb);
-    snapDisplay = true;
+    curves.rebuildBinPositions (width);
 }
 
 void SpectrumAnalyzer::resetCurves()
 {
-    resetLiveCurves();
-    engine.setFloorDb (axis.minDb);
-    ghost.reset (fftSize, axis.minDb);
-
-    primaryPath.clear();
-    secondaryPath.clear();
-    for (auto& p : livePeakPaths)
-        p.clear();
-    for (auto& p : ghostPeakPaths)
-        p.clear();
-    ghost.clearPaths();
-
-    peakHold.reset (numBins, axis.minDb);
+    curves.reset();
     redraw();
 }
 
-void SpectrumAnalyzer::sampleRateChanged()
+//==============================================================================
+void SpectrumAnalyzer::resized()
 {
-    engine.setSampleRate (sampleRate);
+    updateLayout();
+    images.markCurvesDirty();
+    fullscreenButton.setBounds (SpectrumGeometry::fullscreenButtonBounds (getWidth()));
+}
 
-    if (followNyquist)
+void SpectrumAnalyzer::updateLayout()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    if (w < 1 || h < 1)
+        return;
+
+    plotArea = SpectrumGeometry::plotArea (w, h, style.pianoKeyboardVisible);
+
+    BackgroundStyle background;
+    background.plotArea = plotArea;
+    background.axis = axis;
+    background.gridColour = style.gridColour;
+    background.labelColour = style.labelColour;
+    background.activeBand = gestures.getActiveBand();
+    background.bandHintsVisible = style.bandHintsVisible;
+    background.pianoHeight = style.pianoKeyboardVisible ? SpectrumGeometry::pianoHeight : 0;
+    background.splitSpectrum = style.splitSpectrum;
+    images.renderBackground (*this, background, style.backgroundColour);
+
+    rebuildBinPositions();
+}
+
+void SpectrumAnalyzer::rebuildCurvePaths()
+{
+    curves.rebuildPaths (curvePlot(), style.ghostVisible);
+    images.markCurvesDirty();
+}
+
+void SpectrumAnalyzer::refreshThemeColours()
+{
+    style.backgroundColour = ThemePalette::background;
+    style.gridColour = ThemePalette::grid.withAlpha ((juce::uint8) 128);
+    style.labelColour = ThemePalette::textDim;
+    style.auditionColour = ThemePalette::textBright;
+    style.midColour = ThemePalette::accentGreen;
+    style.sideColour = ThemePalette::accentYellow;
+    style.refMidColour = ThemePalette::accentBlue;
+    style.refSideColour = ThemePalette::accentPink;
+
     {
-        updateFrequencyAxis();
+        auto settings = AppSettings::open();
+        if (auto* file = settings.get())
+            AppSettings::loadThemeColours (*file, *this);
     }
-    else if (plotArea.getWidth() > 0.0f)
+
+    updateLayout();
+    images.markCurvesDirty();
+    repaint();
+}
+
+juce::Rectangle<float> SpectrumAnalyzer::getPianoStripArea() const noexcept
+{
+    if (! style.pianoKeyboardVisible)
+        return {};
+
+    return { plotArea.getX(), plotArea.getBottom(), plotArea.getWidth(), (float) SpectrumGeometry::pianoHeight };
+}
+
+juce::Rectangle<int> SpectrumAnalyzer::getCursorRepaintArea() const
+{
+    auto area = plotArea;
+    if (style.pianoKeyboardVisible && plotArea.getWidth() > 0.0f)
+        area = area.getUnion (getPianoStripArea());
+
+    return { juce::roundToInt (area.getX()), juce::roundToInt (area.getY()), juce::roundToInt (area.getWidth()),
+             juce::roundToInt (area.getHeight()) };
+}
+
+void SpectrumAnalyzer::render (juce::Graphics& g)
+{
+    // Overlays such as the audition label may reach past the edges.
+    g.reduceClipRegion (getLocalBounds());
+
+    if (images.needsNewBackground (*this))
     {
-        rebuildBinPositions();
         updateLayout();
+        images.markCurvesDirty();
     }
 
-    curveImageDirty = true;
+    const SpectrumImages::CurveScene curveScene { curves, style, curveDrawOrder.order, referenceLines, numReferenceLines,
+                                                  plotArea, axis };
+    images.paint (g, *this, curveScene);
+
+    const SpectrumOverlays::Scene overlayScene { gestures, curves, style, plotArea, getPianoStripArea(), axis, sampleRate };
+    overlays.paint (g, overlayScene);
+}
+
+//==============================================================================
+void SpectrumAnalyzer::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (! gestures.mouseWheelMove (e, wheel))
+        juce::Component::mouseWheelMove (e, wheel);
+}
+
+void SpectrumAnalyzer::heldBandChanged()
+{
+    updateLayout(); // the background shows the held band
+    repaint();
+}
+
+void SpectrumAnalyzer::levelZoomRequested (juce::Range<float> levels)
+{
+    setDbRange (levels.getStart(), levels.getEnd());
+    if (onSettingsChanged)
+        onSettingsChanged();
+}
+
+void SpectrumAnalyzer::auditionChanged()
+{
+    if (gestures.isAuditionActive())
+        overlays.setAudition (axis, gestures.getAuditionFrequency(), gestures.getAuditionQ(), plotArea.getWidth(),
+                              plotArea.getHeight());
+    else
+        overlays.clearAudition();
+}
+
+void SpectrumAnalyzer::bandFilterChanged (bool active, float centreHz, float q, bool notch)
+{
+    if (onBandFilter)
+        onBandFilter (active, centreHz, q, notch);
+}
+
+void SpectrumAnalyzer::auditionFilterChanged (bool active, float frequencyHz, float q)
+{
+    if (onAuditionFilter)
+        onAuditionFilter (active, frequencyHz, q);
 }
 
 //==============================================================================
 void SpectrumAnalyzer::setPrimaryVisible (bool visible)
 {
-    primaryVisible = visible;
+    style.primaryVisible = visible;
     redraw();
 }
 
 void SpectrumAnalyzer::setSecondaryVisible (bool visible)
 {
-    secondaryVisible = visible;
+    style.secondaryVisible = visible;
     redraw();
 }
 
 void SpectrumAnalyzer::setGhostVisible (bool visible)
 {
     // Show the reference at its current shape instead of easing in from old values.
-    if (visible && ! ghostVisible)
-        ghost.seedDisplay();
+    if (visible && ! style.ghostVisible)
+        curves.seedReferenceDisplay();
 
-    ghostVisible = visible;
+    style.ghostVisible = visible;
     redraw();
 }
 
 void SpectrumAnalyzer::setChannelMode (int mode)
 {
-    channelMode = (mode >= 1 && mode <= 3) ? mode : 0;
-    engine.channelMode = channelMode;
+    curves.setChannelMode (channelModeFromInt (mode));
     resetCurves();
 }
 
 void SpectrumAnalyzer::setInfinitePeakHold (bool enabled)
 {
-    peakHold.infinite = enabled;
+    curves.setInfinitePeakHold (enabled);
     resetCurves();
 }
 
 void SpectrumAnalyzer::setBandFilter (bool active, float centreHz, float q, bool notch)
 {
-    if (onBandFilter)
-        onBandFilter (active, centreHz, q, notch);
+    bandFilterChanged (active, centreHz, q, notch);
 }
 
 void SpectrumAnalyzer::setDbRange (float minDb, float maxDb)
@@ -326,7 +344,7 @@ void SpectrumAnalyzer::setDbRange (float minDb, float maxDb)
     maxDb = juce::jlimit (-levelLimitDb, levelLimitDb, maxDb);
 
     axis.minDb = minDb;
-    engine.setFloorDb (minDb);
+    curves.setFloorDb (minDb);
     axis.maxDb = std::max (maxDb, minDb + 1.0f);
 
     updateLayout();
@@ -357,25 +375,25 @@ void SpectrumAnalyzer::setFollowNyquist (bool follow)
 
 void SpectrumAnalyzer::setFillMode (int mode)
 {
-    fillMode = mode;
+    style.fillMode = static_cast<FillMode> (mode); // any number is kept; only 1 and 2 fill
     redraw();
 }
 
 void SpectrumAnalyzer::setHighDpiRendering (bool enabled)
 {
-    highDpiRendering = enabled;
+    style.highDpiRendering = enabled;
     redraw();
 }
 
 void SpectrumAnalyzer::setShowTooltip (bool show)
 {
-    showTooltip = show;
+    style.showTooltip = show;
     repaint();
 }
 
 void SpectrumAnalyzer::setCurveSimplify (bool enabled)
 {
-    curveSimplify = enabled;
+    curves.setCurveSimplify (enabled);
     redraw();
 }
 
@@ -384,7 +402,7 @@ void SpectrumAnalyzer::setBrightness (float newBrightness)
     if (std::isnan (newBrightness))
         return;
 
-    brightness = juce::jlimit (0.0f, 2.0f, newBrightness);
+    style.brightness = juce::jlimit (0.0f, 2.0f, newBrightness);
     redraw();
 }
 
@@ -403,10 +421,10 @@ void SpectrumAnalyzer::setFrequencyScale (int scale)
 
 void SpectrumAnalyzer::setSplitSpectrum (bool split)
 {
-    if (split == splitSpectrum)
+    if (split == style.splitSpectrum)
         return;
 
-    splitSpectrum = split;
+    style.splitSpectrum = split;
     updateLayout();
     rebuildCurvePaths();
     repaint();
@@ -414,53 +432,36 @@ void SpectrumAnalyzer::setSplitSpectrum (bool split)
 
 void SpectrumAnalyzer::setMidColour (juce::Colour colour)
 {
-    midColour = colour;
+    style.midColour = colour;
     redraw();
 }
 
 void SpectrumAnalyzer::setSideColour (juce::Colour colour)
 {
-    sideColour = colour;
+    style.sideColour = colour;
     redraw();
 }
 
 void SpectrumAnalyzer::setRefMidColour (juce::Colour colour)
 {
-    refMidColour = colour;
+    style.refMidColour = colour;
     redraw();
 }
 
 void SpectrumAnalyzer::setRefSideColour (juce::Colour colour)
 {
-    refSideColour = colour;
+    style.refSideColour = colour;
     redraw();
 }
 
 //==============================================================================
 void SpectrumAnalyzer::setFftOrder (int order)
 {
-    // Larger orders would need more than the FIFOs hold; others make 1 << order undefined.
-    fftOrder = juce::jlimit (minFftOrder, maxFftOrder, order);
-    fftSize = 1 << fftOrder;
-    fifoCapacity = std::max (2 * fftSize, 16384);
-    numBins = fftSize / 2 + 1;
-    hopSize = std::max (1, fftSize / overlapFactor);
-
-    engine.setOrder (fftOrder, axis.minDb);
-    engine.setSampleRate (sampleRate);
+    curves.setFftOrder (order);
 
     // Room for a whole tick beyond the window, so every hop reads its own window in time order.
-    fifo.resizeHistory (HopWindowReader::historyLengthFor (fftSize, fifoCapacity));
-    liveWindows.prepare (fftSize);
-
-    hopCounter = 0;
-    warmUpSamples = fftSize;
-    resetLiveCurves();
-    ghost.reset (fftSize, axis.minDb);
-    peakHold.reset (numBins, axis.minDb);
-
-    fifo.reset (fifoCapacity);
-    ghost.resetFifo (fifoCapacity);
+    fifo.resizeHistory (HopWindowReader::historyLengthFor (curves.getFftSize(), curves.getFifoCapacity()));
+    fifo.reset (curves.getFifoCapacity());
 
     if (plotArea.getWidth() > 0.0f)
     {
@@ -471,27 +472,10 @@ void SpectrumAnalyzer::setFftOrder (int order)
     redraw();
 }
 
-void SpectrumAnalyzer::setOverlapFactor (int factor)
-{
-    overlapFactor = juce::jlimit (minOverlap, maxOverlap, factor);
-    hopSize = std::max (1, fftSize / overlapFactor);
-    hopCounter = 0;
-}
-
 void SpectrumAnalyzer::setSmoothingMode (int mode)
 {
-    smoothingMode = mode;
-    engine.setSmoothingMode (mode);
+    curves.setSmoothingMode (mode);
     redraw();
-}
-
-void SpectrumAnalyzer::setCurveDecay (float decay)
-{
-    if (std::isnan (decay))
-        return;
-
-    curveDecay = juce::jlimit (0.0f, 1.0f, decay);
-    engine.decay = curveDecay;
 }
 
 void SpectrumAnalyzer::setSlopeDb (float dbPerOctave)
@@ -499,9 +483,7 @@ void SpectrumAnalyzer::setSlopeDb (float dbPerOctave)
     if (std::isnan (dbPerOctave))
         return;
 
-    slopeDb = juce::jlimit (-9.0f, 9.0f, dbPerOctave);
-    engine.slopeDbPerOctave = slopeDb;
-    engine.updateTilt();
+    curves.setSlopeDb (dbPerOctave);
     redraw();
 }
 
@@ -596,25 +578,20 @@ juce::String SpectrumAnalyzer::getLabel (int index) const
     return ReferenceLineSlots::inRange (index, numReferenceLines) ? referenceLines[index].label : juce::String();
 }
 
-const ReferenceLine& SpectrumAnalyzer::getReferenceLineSlot (int slot) const noexcept
-{
-    return referenceLines[juce::jlimit (0, maxReferenceLines - 1, slot)];
-}
-
 //==============================================================================
 void SpectrumAnalyzer::setBandHintsVisible (bool visible)
 {
-    bandHintsVisible = visible;
+    style.bandHintsVisible = visible;
     updateLayout();
     repaint();
 }
 
 void SpectrumAnalyzer::setPianoKeyboardVisible (bool visible)
 {
-    if (visible == pianoKeyboardVisible)
+    if (visible == style.pianoKeyboardVisible)
         return;
 
-    pianoKeyboardVisible = visible;
+    style.pianoKeyboardVisible = visible;
     updateLayout();
     rebuildCurvePaths();
     redraw();

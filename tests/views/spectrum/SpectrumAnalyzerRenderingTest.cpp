@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include "support/SpectrumAnalyzerAccess.h"
 
 namespace
 {
@@ -40,13 +41,13 @@ namespace
 
         float xOf (float hz) const
         {
-            return view.getPlotArea().getX() + view.getAxis().frequencyToPosition (hz, view.getPlotArea().getWidth());
+            return SpectrumAnalyzerAccess::plotArea (view).getX() + SpectrumAnalyzerAccess::axis (view).frequencyToPosition (hz, SpectrumAnalyzerAccess::plotArea (view).getWidth());
         }
 
         float yOf (float db) const
         {
-            const auto& axis = view.getAxis();
-            const auto plot = view.getPlotArea();
+            const auto& axis = SpectrumAnalyzerAccess::axis (view);
+            const auto plot = SpectrumAnalyzerAccess::plotArea (view);
             return plot.getY() + (1.0f - (db - axis.minDb) / (axis.maxDb - axis.minDb)) * plot.getHeight();
         }
 
@@ -71,11 +72,11 @@ namespace
         RenderFixture f;
         f.feedTone();
 
-        const auto level = f.view.getPrimarySpectrum()[(size_t) toneBin];
+        const auto level = SpectrumAnalyzerAccess::primarySpectrum (f.view)[(size_t) toneBin];
         ASSERT_NEAR (level, -6.02f, 0.2f);
 
         const auto image = f.paint();
-        const auto plot = f.view.getPlotArea().toNearestInt();
+        const auto plot = SpectrumAnalyzerAccess::plotArea (f.view).toNearestInt();
         const auto green = f.view.getMidColour();
 
         // The highest green pixel of the whole plot lies on the tone's column and level.
@@ -101,7 +102,7 @@ namespace
         f.view.setGhostVisible (true);
         f.feedReferenceTone (0.5f); // the live input is silent
 
-        const auto level = f.view.getGhost().primarySpectrum[(size_t) toneBin];
+        const auto level = SpectrumAnalyzerAccess::ghost (f.view).primarySpectrum[(size_t) toneBin];
         ASSERT_NEAR (level, -6.02f, 0.2f);
 
         const auto image = f.paint();
@@ -140,11 +141,11 @@ namespace
         f.view.setChannelMode (1); // left/right: identical channels give two identical curves
         f.view.setSideColour (juce::Colour (0xffff0000));
         f.view.setMidColour (juce::Colour (0xff0000ff));
-        f.view.getCurveDrawOrder().order = GetParam().order;
+        SpectrumAnalyzerAccess::curveDrawOrder (f.view).order = GetParam().order;
         f.feedTone();
 
         const auto image = f.paint();
-        const auto plot = f.view.getPlotArea().toNearestInt();
+        const auto plot = SpectrumAnalyzerAccess::plotArea (f.view).toNearestInt();
         const auto x = juce::roundToInt (f.xOf (f.toneHz()));
 
         int blue = 0, red = 0;
@@ -195,7 +196,7 @@ namespace
         const auto b = filled.paint();
         const auto x = juce::roundToInt (filled.xOf (filled.toneHz()));
         const auto top = juce::roundToInt (filled.yOf (-6.02f));
-        const auto bottom = (int) filled.view.getPlotArea().getBottom();
+        const auto bottom = (int) SpectrumAnalyzerAccess::plotArea (filled.view).getBottom();
 
         const auto upper = top + 20, lower = bottom - 20;
         if (! GetParam().filled)
@@ -248,7 +249,7 @@ namespace
         const auto image = f.paint();
         const auto x = juce::roundToInt (f.xOf (f.toneHz()));
         const auto peakY = juce::roundToInt (f.yOf (-6.02f));
-        const auto liveY = juce::roundToInt (f.yOf (f.view.getPrimarySpectrum()[(size_t) toneBin]));
+        const auto liveY = juce::roundToInt (f.yOf (SpectrumAnalyzerAccess::primarySpectrum (f.view)[(size_t) toneBin]));
         ASSERT_GT (liveY, peakY + 20);
 
         // The held peak is the trace colour 45 % toward white, at alpha 0.8 over the background.
@@ -268,12 +269,12 @@ namespace
         RenderFixture quiet, rumble;
         quiet.feed (1000.0, 0.5f, 5 * quiet.view.getFftSize(), 2048);
         rumble.feed (12.0, 0.5f, 5 * rumble.view.getFftSize(), 2048);
-        ASSERT_GT (rumble.view.getSubsonicLevel(), 0.5f);
-        ASSERT_LT (quiet.view.getSubsonicLevel(), 0.001f);
+        ASSERT_GT (SpectrumAnalyzerAccess::subsonicLevel (rumble.view), 0.5f);
+        ASSERT_LT (SpectrumAnalyzerAccess::subsonicLevel (quiet.view), 0.001f);
 
         const auto a = quiet.paint();
         const auto b = rumble.paint();
-        const auto plot = rumble.view.getPlotArea();
+        const auto plot = SpectrumAnalyzerAccess::plotArea (rumble.view);
         const auto x = (int) plot.getX() + 2;
         const auto y = (int) plot.getY() + 40; // above every curve
         EXPECT_GT (b.getPixelAt (x, y).getRed(), a.getPixelAt (x, y).getRed() + 40);
@@ -291,18 +292,18 @@ namespace
         f.feedTone();
 
         f.paint();
-        EXPECT_EQ (f.view.getCurveImage().getWidth(), 800);
-        EXPECT_EQ (f.view.getCurveImage().getHeight(), 600);
-        EXPECT_TRUE (f.view.isCurveImageFullResolution());
-        EXPECT_EQ (f.view.getBackgroundImage().getWidth(), 800);
+        EXPECT_EQ (SpectrumAnalyzerAccess::curveImage (f.view).getWidth(), 800);
+        EXPECT_EQ (SpectrumAnalyzerAccess::curveImage (f.view).getHeight(), 600);
+        EXPECT_TRUE (SpectrumAnalyzerAccess::isCurveImageFullResolution (f.view));
+        EXPECT_EQ (SpectrumAnalyzerAccess::backgroundImage (f.view).getWidth(), 800);
 
         f.view.setHighDpiRendering (false);
         f.paint();
-        EXPECT_EQ (f.view.getCurveImage().getWidth(), 400);
-        EXPECT_EQ (f.view.getCurveImage().getHeight(), 300);
-        EXPECT_FALSE (f.view.isCurveImageFullResolution());
-        EXPECT_EQ (f.view.getBackgroundImage().getWidth(), 800);
-        EXPECT_EQ (f.view.getBackgroundImage().getHeight(), 600);
+        EXPECT_EQ (SpectrumAnalyzerAccess::curveImage (f.view).getWidth(), 400);
+        EXPECT_EQ (SpectrumAnalyzerAccess::curveImage (f.view).getHeight(), 300);
+        EXPECT_FALSE (SpectrumAnalyzerAccess::isCurveImageFullResolution (f.view));
+        EXPECT_EQ (SpectrumAnalyzerAccess::backgroundImage (f.view).getWidth(), 800);
+        EXPECT_EQ (SpectrumAnalyzerAccess::backgroundImage (f.view).getHeight(), 600);
     }
 
     TEST (SpectrumAnalyzerRendering, CurveImageIsRedrawnOnlyWhenDirty)
@@ -311,18 +312,18 @@ namespace
         RenderFixture f;
         f.feedTone();
         f.paint();
-        EXPECT_FALSE (f.view.isCurveImageDirty());
-        const auto* pixels = f.view.getCurveImage().getPixelData();
+        EXPECT_FALSE (SpectrumAnalyzerAccess::isCurveImageDirty (f.view));
+        const auto* pixels = SpectrumAnalyzerAccess::curveImage (f.view).getPixelData();
 
         f.paint();
-        EXPECT_EQ (f.view.getCurveImage().getPixelData(), pixels);
-        EXPECT_FALSE (f.view.isCurveImageDirty());
+        EXPECT_EQ (SpectrumAnalyzerAccess::curveImage (f.view).getPixelData(), pixels);
+        EXPECT_FALSE (SpectrumAnalyzerAccess::isCurveImageDirty (f.view));
 
         f.view.setFillMode (2);
-        EXPECT_TRUE (f.view.isCurveImageDirty());
+        EXPECT_TRUE (SpectrumAnalyzerAccess::isCurveImageDirty (f.view));
         f.paint();
-        EXPECT_FALSE (f.view.isCurveImageDirty());
-        EXPECT_EQ (f.view.getCurveImage().getPixelData(), pixels); // same size: cleared and reused
+        EXPECT_FALSE (SpectrumAnalyzerAccess::isCurveImageDirty (f.view));
+        EXPECT_EQ (SpectrumAnalyzerAccess::curveImage (f.view).getPixelData(), pixels); // same size: cleared and reused
     }
 
     //==============================================================================
@@ -347,7 +348,7 @@ namespace
         juce::Graphics g (canvas);
         f.view.paint (g);
 
-        const auto& curves = f.view.getCurveImage();
+        const auto& curves = SpectrumAnalyzerAccess::curveImage (f.view);
         if (GetParam().width < 1 || GetParam().height < 1)
         {
             EXPECT_TRUE (curves.isNull());
@@ -355,7 +356,7 @@ namespace
         }
         ASSERT_TRUE (curves.isValid());
         EXPECT_LE ((double) curves.getWidth() * curves.getHeight(), 7680.0 * 4320.0 * 1.01);
-        EXPECT_LE ((double) f.view.getBackgroundImage().getWidth() * f.view.getBackgroundImage().getHeight(), 7680.0 * 4320.0 * 1.01);
+        EXPECT_LE ((double) SpectrumAnalyzerAccess::backgroundImage (f.view).getWidth() * SpectrumAnalyzerAccess::backgroundImage (f.view).getHeight(), 7680.0 * 4320.0 * 1.01);
     }
 
     INSTANTIATE_TEST_SUITE_P (Sizes, BadSizeTest,

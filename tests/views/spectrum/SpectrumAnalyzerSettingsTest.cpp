@@ -5,6 +5,7 @@
 #include "views/spectrum/SpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
+#include "support/SpectrumAnalyzerAccess.h"
 
 namespace
 {
@@ -39,7 +40,7 @@ TEST (SpectrumAnalyzerSettings, BadValuesForEveryKeyLeaveTheAnalyserWithinItsLim
         view.setSize (800, 500);
         AppSettings::loadAnalyzerSettings (view);
 
-        const auto& axis = view.getAxis();
+        const auto& axis = SpectrumAnalyzerAccess::axis (view);
         for (auto v : { axis.minDb, axis.maxDb, axis.minFrequency, axis.maxFrequency, axis.octaves, view.getCurveDecay(),
                         view.getSlopeDb(), view.getBrightness() })
             EXPECT_TRUE (std::isfinite (v)) << text;
@@ -52,7 +53,7 @@ TEST (SpectrumAnalyzerSettings, BadValuesForEveryKeyLeaveTheAnalyserWithinItsLim
         EXPECT_GE (view.getOverlapFactor(), 2) << text;
         EXPECT_LE (view.getOverlapFactor(), 64) << text;
         EXPECT_GE (view.getHopSize(), 1) << text;
-        EXPECT_LE (view.getFifoCapacity(), SpectrumAnalyzer::fifoSize) << text;
+        EXPECT_LE (SpectrumAnalyzerAccess::fifoCapacity (view), SpectrumAnalyzer::fifoSize) << text;
         EXPECT_GE (view.getCurveDecay(), 0.0f) << text;
         EXPECT_LE (view.getCurveDecay(), 1.0f) << text;
         EXPECT_LE (std::abs (view.getSlopeDb()), 9.0f) << text;
@@ -63,8 +64,8 @@ TEST (SpectrumAnalyzerSettings, BadValuesForEveryKeyLeaveTheAnalyserWithinItsLim
             EXPECT_LE (std::abs (view.getSlope (i)), 12.0f) << text;
             EXPECT_TRUE (std::isfinite (view.getAnchorDb (i))) << text;
         }
-        EXPECT_EQ ((int) view.getBinPositions().size(), view.getNumBins()) << text;
-        for (auto x : view.getBinPositions())
+        EXPECT_EQ ((int) SpectrumAnalyzerAccess::binPositions (view).size(), SpectrumAnalyzerAccess::numBins (view)) << text;
+        for (auto x : SpectrumAnalyzerAccess::binPositions (view))
             ASSERT_FALSE (std::isnan (x)) << text;
     }
 }
