@@ -1,6 +1,7 @@
 // One spectrum-analyser tick with live and reference input against one bare engine frame (the
 // reference: window, two transforms, dB), and the worst tick after a one-second stall of the
 // message thread. Run: ZandrelBench --benchmark_filter='SpectrumAnalyzer'
+#include "BenchViews.h"
 #include "views/spectrum/SpectrumAnalyzer.h"
 #include "views/analysis/SpectrumEngine.h"
 
@@ -29,10 +30,7 @@ namespace
     {
         explicit BenchAnalyzer (int overlap)
         {
-            view.stopTimer();
-            view.setVisible (true);
-            view.setSize (1100, 600);
-            view.setSampleRate (rate);
+            prepareBenchView (view, 1.0f, rate);
             view.setFftOrder (13);
             view.setOverlapFactor (overlap);
             view.setGhostVisible (true);

@@ -2,12 +2,12 @@
 #include "core/ZandrelAudioProcessor.h"
 #include "editor/ZandrelAudioProcessorEditor.h"
 #include "services/AppSettings.h"
+#include "support/SpectrumAnalyzerAccess.h"
 #include "views/spectrum/SpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include "support/SpectrumAnalyzerAccess.h"
 
 namespace
 {

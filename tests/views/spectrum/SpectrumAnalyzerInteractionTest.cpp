@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <limits>
-#include "support/SpectrumAnalyzerAccess.h"
 
 namespace
 {

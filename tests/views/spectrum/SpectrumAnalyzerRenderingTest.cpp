@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <limits>
-#include "support/SpectrumAnalyzerAccess.h"
 
 namespace
 {

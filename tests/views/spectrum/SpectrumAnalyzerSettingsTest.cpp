@@ -1,11 +1,11 @@
 #include "services/AnalyzerSettings.h"
 #include "services/AppSettings.h"
 #include "support/ScopedPalette.h"
+#include "support/SpectrumAnalyzerAccess.h"
 #include "ui/ThemePalette.h"
 #include "views/spectrum/SpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
-#include "support/SpectrumAnalyzerAccess.h"
 
 namespace
 {

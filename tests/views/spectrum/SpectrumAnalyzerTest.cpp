@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <thread>
-#include "support/SpectrumAnalyzerAccess.h"
 
 namespace
 {
@@ -760,11 +759,7 @@ TEST (SpectrumAnalyzerStress, AudioThreadPushesWhileTheMessageThreadAnalysesAndR
     std::thread audio ([&]
     {
         juce::AudioBuffer<float> block (2, 256);
-        for (int i = 0; i < 256; ++i)
-        {
-            block.setSample (0, i, std::sin ((float) i * 0.3f) * 0.5f);
-            block.setSample (1, i, std::cos ((float) i * 0.11f) * 0.25f);
-        }
+        Signals::fillNoise (block, 0.5f); // the channels differ, so both components carry content
         while (! stop.load())
         {
             f.view.pushSamples (block);

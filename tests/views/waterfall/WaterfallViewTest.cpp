@@ -1,6 +1,7 @@
 #include "views/waterfall/WaterfallView.h"
 #include "core/SharedStrings.h"
 #include "support/ScopedPalette.h"
+#include "support/ViewFixture.h"
 #include "ui/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -10,55 +11,17 @@
 
 namespace
 {
-    struct WaterfallFixture
+    // A first base: the theme is restored only after the view has gone.
+    struct PaletteScope
+    {
+        ScopedPalette palette;
+    };
+
+    struct WaterfallFixture : PaletteScope, ViewFixture<WaterfallView>
     {
         explicit WaterfallFixture (int width = 1100, int height = 600, double rate = 48000.0)
+            : ViewFixture (width, height, rate)
         {
-            view.stopTimer(); // ticks are driven by the test
-            view.setVisible (true);
-            view.setSize (width, height);
-            setRate (rate);
-        }
-
-        void tick() { view.timerCallback(); }
-
-        void setRate (double rate)
-        {
-            view.setSampleRate (rate);
-            tick();
-        }
-
-        // Feeds a sine in blocks of blockSize, one tick after each block.
-        void feed (double hz, float amplitude, int samples, int blockSize = 1024, bool toReference = false)
-        {
-            juce::AudioBuffer<float> block (2, blockSize);
-            for (int done = 0; done < samples; done += blockSize)
-            {
-                const auto n = std::min (blockSize, samples - done);
-                block.setSize (2, n, false, false, true);
-                for (int i = 0; i < n; ++i)
-                {
-                    auto& phase = toReference ? referencePhase : livePhase;
-                    const auto v = (float) (amplitude * std::sin (phase));
-                    block.setSample (0, i, v);
-                    block.setSample (1, i, v);
-                    phase += juce::MathConstants<double>::twoPi * hz / view.getSampleRate();
-                }
-                if (toReference)
-                    view.pushGhostSamples (block);
-                else
-                    view.pushSamples (block);
-                tick();
-            }
-        }
-
-        void feedConstant (float value, int samples)
-        {
-            juce::AudioBuffer<float> block (2, samples);
-            for (int ch = 0; ch < 2; ++ch)
-                juce::FloatVectorOperations::fill (block.getWritePointer (ch), value, samples);
-            view.pushSamples (block);
-            tick();
         }
 
         static int rowsWithData (const WaterfallPane& pane)
@@ -102,9 +65,6 @@ namespace
             return image;
         }
 
-        ScopedPalette palette;
-        WaterfallView view;
-        double livePhase = 0.0, referencePhase = 0.0;
     };
 
     juce::Colour rgb (int r, int g, int b) { return juce::Colour ((juce::uint8) r, (juce::uint8) g, (juce::uint8) b); }
