@@ -11,6 +11,11 @@
 
 namespace
 {
+    using Access = SpectrumAnalyzerAccess;
+}
+
+namespace
+{
     SpectrumAnalyzer* findAnalyzer (juce::Component& editor)
     {
         for (auto* child : editor.getChildren())
@@ -46,10 +51,10 @@ TEST (EditorSpectrumAnalyzer, ShowsTheAnalyserAsInputAndReferenceSinkWithItsStor
     block.clear();
     ASSERT_TRUE (processor.sinkRegistry.deliverAudio (block));
     ASSERT_TRUE (processor.sinkRegistry.deliverGhost (block, true));
-    EXPECT_EQ (SpectrumAnalyzerAccess::ghost (*view).fifo.getNumReadable(), 512);
+    EXPECT_EQ (Access::ghost (*view).fifo.getNumReadable(), 512);
 
     view->timerCallback();
-    EXPECT_EQ (SpectrumAnalyzerAccess::warmUpSamples (*view), 4096 - 512) << "the live block reached the analyser";
+    EXPECT_EQ (Access::warmUpSamples (*view), 4096 - 512) << "the live block reached the analyser";
     EXPECT_EQ (view->getSampleRate(), 48000.0);
 }
 
@@ -62,7 +67,7 @@ TEST (EditorSpectrumAnalyzer, AuditionAndBandGesturesDriveTheProcessorsFilterSta
     ASSERT_NE (view, nullptr);
     view->stopTimer();
 
-    const auto plot = SpectrumAnalyzerAccess::plotArea (*view);
+    const auto plot = Access::plotArea (*view);
     ASSERT_FALSE (plot.isEmpty());
     const auto& audition = processor.dsp.getFilterStageA();
     const auto& band = processor.dsp.getFilterStageB();
@@ -74,13 +79,13 @@ TEST (EditorSpectrumAnalyzer, AuditionAndBandGesturesDriveTheProcessorsFilterSta
     const auto centre = plot.getCentre();
     view->mouseDown (event (centre, right));
     EXPECT_TRUE (audition.isEnabled());
-    EXPECT_FLOAT_EQ (audition.getFrequency(), SpectrumAnalyzerAccess::auditionFrequency (*view));
+    EXPECT_FLOAT_EQ (audition.getFrequency(), Access::auditionFrequency (*view));
     EXPECT_FLOAT_EQ (audition.getQ(), 5.25f);
     view->mouseUp (event (centre, right));
     EXPECT_FALSE (audition.isEnabled());
 
     // "Air", 12 to 20 kHz, rejected with the right button.
-    const auto airX = plot.getX() + SpectrumAnalyzerAccess::axis (*view).frequencyToPosition (15000.0f, plot.getWidth());
+    const auto airX = plot.getX() + Access::axis (*view).frequencyToPosition (15000.0f, plot.getWidth());
     view->mouseDown (event ({ airX, 10.0f }, right));
     EXPECT_TRUE (band.isEnabled());
     EXPECT_FLOAT_EQ (band.getFrequency(), 16000.0f);

@@ -1,5 +1,6 @@
 #include "views/analysis/SpectrumEngine.h"
 
+#include "core/ChannelMode.h"
 #include "views/analysis/NoSmoothingStrategy.h"
 #include "views/analysis/OctaveSmoothingStrategy.h"
 
@@ -43,21 +44,21 @@ namespace
     // Windows one contiguous run of the rings into the two work buffers, routed by channel mode.
     void routeRun (int channelMode, const float* L, const float* R, const float* w, float* a, float* b, size_t count) noexcept
     {
-        switch (channelMode)
+        switch (channelModeFromInt (channelMode))
         {
-            case 1:
+            case ChannelMode::LeftRight:
                 for (size_t i = 0; i < count; ++i)
                 {
                     a[i] = L[i] * w[i];
                     b[i] = R[i] * w[i];
                 }
                 break;
-            case 2:
-            case 3:
+            case ChannelMode::TonalTransient: // split from the sum after the transform
+            case ChannelMode::MonoSum:
                 for (size_t i = 0; i < count; ++i)
                     a[i] = b[i] = (L[i] + R[i]) * 0.5f * w[i];
                 break;
-            default:
+            case ChannelMode::MidSide:
                 for (size_t i = 0; i < count; ++i)
                 {
                     a[i] = (L[i] + R[i]) * 0.5f * w[i];
@@ -130,12 +131,13 @@ void SpectrumEngine::setSmoothingMode (int mode)
 {
     smoothingMode = mode;
 
-    switch (mode)
+    // Half-widths of 2^(1/6), 2^(1/12) and 2^(1/24): bands of 1/3, 1/6 and 1/12 octave.
+    switch (static_cast<SmoothingMode> (mode))
     {
-        case 0: smoothing = std::make_unique<NoSmoothingStrategy>(); break;
-        case 1: smoothing = std::make_unique<OctaveSmoothingStrategy> (1.122462f); break;
-        case 2: smoothing = std::make_unique<OctaveSmoothingStrategy> (1.059463f); break;
-        case 3: smoothing = std::make_unique<OctaveSmoothingStrategy> (1.029302f); break;
+        case SmoothingMode::None:          smoothing = std::make_unique<NoSmoothingStrategy>(); break;
+        case SmoothingMode::ThirdOctave:   smoothing = std::make_unique<OctaveSmoothingStrategy> (1.122462f); break;
+        case SmoothingMode::SixthOctave:   smoothing = std::make_unique<OctaveSmoothingStrategy> (1.059463f); break;
+        case SmoothingMode::TwelfthOctave: smoothing = std::make_unique<OctaveSmoothingStrategy> (1.029302f); break;
         default: break;
     }
 
@@ -254,7 +256,7 @@ void SpectrumEngine::process (const std::vector<float>& left, const std::vector<
         }
     }
 
-    if (channelMode == 2)
+    if (channelModeFromInt (channelMode) == ChannelMode::TonalTransient)
     {
         for (int k = 0; k < numBins; ++k)
         {

@@ -7,6 +7,15 @@
 #include <memory>
 #include <vector>
 
+/** Smoothing across frequency. The numbers are the stored ones ("smoothingMode"). */
+enum class SmoothingMode : int
+{
+    None = 0,
+    ThirdOctave = 1,
+    SixthOctave = 2,
+    TwelfthOctave = 3
+};
+
 /**
     Windowed magnitude spectrum of a stereo frame, routed by channel mode into a primary and a
     secondary spectrum, tilted about 1 kHz, converted to dB with a floor, smoothed over time
@@ -23,7 +32,7 @@ public:
     void setSampleRate (double rate);
     /** Level given to bins below it, and to non-finite ones. */
     void setFloorDb (float db) noexcept { floorDb = db; }
-    /** 0 none, 1 1/3, 2 1/6, 3 1/12 octave; other values keep the current strategy. */
+    /** A SmoothingMode number; other values are kept but keep the current strategy. */
     void setSmoothingMode (int mode);
     void updateTilt();
 
@@ -44,7 +53,7 @@ public:
     const std::vector<float>& getTiltGains() const noexcept { return tiltGains; }
 
     // Written directly by the owning view (which clamps them); call updateTilt after the slope.
-    int channelMode = 0;          // 0 mid/side, 1 left/right, 2 tonal/transient, 3 mono sum
+    int channelMode = 0;          // a ChannelMode number; others read as mid/side
     float slopeDbPerOctave = 0.0f; // tilt about 1 kHz
     float decay = 0.95f;          // 0 follows at once, towards 1 holds longer
 

@@ -12,6 +12,11 @@
 
 namespace
 {
+    using Access = SpectrumAnalyzerAccess;
+}
+
+namespace
+{
     using Mods = juce::ModifierKeys;
 
     const Mods left { Mods::leftButtonModifier };
@@ -48,9 +53,9 @@ namespace
             view.onSettingsChanged = [this] { ++settingsChanges; };
         }
 
-        juce::Rectangle<float> plot() const { return SpectrumAnalyzerAccess::plotArea (view); }
+        juce::Rectangle<float> plot() const { return Access::plotArea (view); }
 
-        float xOf (float hz) const { return plot().getX() + SpectrumAnalyzerAccess::axis (view).frequencyToPosition (hz, plot().getWidth()); }
+        float xOf (float hz) const { return plot().getX() + Access::axis (view).frequencyToPosition (hz, plot().getWidth()); }
 
         float bandX (int band) const
         {
@@ -150,7 +155,7 @@ namespace
         EXPECT_FLOAT_EQ (f.bandCalls[0].centre, c.expected.centre);
         EXPECT_NEAR (f.bandCalls[0].q, c.expected.q, 1.0e-4f);
         EXPECT_EQ (f.bandCalls[0].notch, c.expected.notch);
-        EXPECT_EQ (SpectrumAnalyzerAccess::activeBand (f.view), c.band);
+        EXPECT_EQ (Access::activeBand (f.view), c.band);
 
         f.release (x, 10, c.button);
         ASSERT_EQ (f.bandCalls.size(), 2u);
@@ -158,7 +163,7 @@ namespace
         EXPECT_FLOAT_EQ (f.bandCalls[1].centre, 1000.0f);
         EXPECT_FLOAT_EQ (f.bandCalls[1].q, 1.0f);
         EXPECT_FALSE (f.bandCalls[1].notch);
-        EXPECT_EQ (SpectrumAnalyzerAccess::activeBand (f.view), -1);
+        EXPECT_EQ (Access::activeBand (f.view), -1);
     }
 
     INSTANTIATE_TEST_SUITE_P (Bands, BandPressTest,
@@ -172,26 +177,26 @@ namespace
         GestureFixture f;
         f.view.setInfinitePeakHold (true);
         f.feed (1000.0, 0.5f, 5 * f.view.getFftSize(), 2048);
-        ASSERT_GT (SpectrumAnalyzerAccess::peakHold (f.view).livePrimary[170], -20.0f);
+        ASSERT_GT (Access::peakHold (f.view).livePrimary[170], -20.0f);
 
         const auto x = f.bandX (1);
         f.press (x, 10, left.withFlags (Mods::ctrlModifier));
         f.release (x, 10, left.withFlags (Mods::ctrlModifier));
         EXPECT_EQ (f.bandCalls.size(), 1u);
-        EXPECT_EQ (SpectrumAnalyzerAccess::activeBand (f.view), 1);
-        EXPECT_TRUE (SpectrumAnalyzerAccess::isBandLatched (f.view));
+        EXPECT_EQ (Access::activeBand (f.view), 1);
+        EXPECT_TRUE (Access::isBandLatched (f.view));
 
         f.press (300, 200, left);
         f.release (300, 200, left);
         ASSERT_EQ (f.bandCalls.size(), 2u);
         EXPECT_FALSE (f.bandCalls[1].active);
-        EXPECT_EQ (SpectrumAnalyzerAccess::activeBand (f.view), -1);
+        EXPECT_EQ (Access::activeBand (f.view), -1);
 
         // The same click cleared the curves and the held peaks.
         const auto floor = f.view.getMinDb();
-        for (const auto* curve : { &SpectrumAnalyzerAccess::primarySpectrum (f.view), &SpectrumAnalyzerAccess::primaryDisplay (f.view), &SpectrumAnalyzerAccess::peakHold (f.view).livePrimary })
+        for (const auto* curve : { &Access::primarySpectrum (f.view), &Access::primaryDisplay (f.view), &Access::peakHold (f.view).livePrimary })
             EXPECT_EQ (*std::max_element (curve->begin(), curve->end()), floor);
-        EXPECT_TRUE (SpectrumAnalyzerAccess::primaryPath (f.view).isEmpty());
+        EXPECT_TRUE (Access::primaryPath (f.view).isEmpty());
     }
 
     TEST (SpectrumAnalyzerGestures, PlainClickInThePlotClearsTheCurves)
@@ -204,19 +209,19 @@ namespace
             f.push (f.makeSine (1000.0, 0.5f, 2048, f.livePhase), false);
             f.tick();
         }
-        ASSERT_GT (*std::max_element (SpectrumAnalyzerAccess::ghost (f.view).primarySpectrum.begin(), SpectrumAnalyzerAccess::ghost (f.view).primarySpectrum.end()), -20.0f);
+        ASSERT_GT (*std::max_element (Access::ghost (f.view).primarySpectrum.begin(), Access::ghost (f.view).primarySpectrum.end()), -20.0f);
 
         f.press (300, 200, left);
         const auto floor = f.view.getMinDb();
-        EXPECT_EQ (*std::max_element (SpectrumAnalyzerAccess::primarySpectrum (f.view).begin(), SpectrumAnalyzerAccess::primarySpectrum (f.view).end()), floor);
-        EXPECT_EQ (*std::max_element (SpectrumAnalyzerAccess::ghost (f.view).primarySpectrum.begin(), SpectrumAnalyzerAccess::ghost (f.view).primarySpectrum.end()), floor);
+        EXPECT_EQ (*std::max_element (Access::primarySpectrum (f.view).begin(), Access::primarySpectrum (f.view).end()), floor);
+        EXPECT_EQ (*std::max_element (Access::ghost (f.view).primarySpectrum.begin(), Access::ghost (f.view).primarySpectrum.end()), floor);
         EXPECT_TRUE (f.bandCalls.empty()); // no band was held
 
         // A press left of the plot or below it clears nothing.
         f.feed (1000.0, 0.5f, 3 * f.view.getFftSize(), 2048);
         f.press (20, 200, left);
         f.press (300, f.plot().getBottom() + 5, left);
-        EXPECT_GT (*std::max_element (SpectrumAnalyzerAccess::primarySpectrum (f.view).begin(), SpectrumAnalyzerAccess::primarySpectrum (f.view).end()), -20.0f);
+        EXPECT_GT (*std::max_element (Access::primarySpectrum (f.view).begin(), Access::primarySpectrum (f.view).end()), -20.0f);
     }
 
     TEST (SpectrumAnalyzerGestures, DraggingAHeldBandAlongTheStripMovesItAtTheBorder)
@@ -230,13 +235,13 @@ namespace
         ASSERT_EQ (f.bandCalls.size(), 2u);
         EXPECT_FLOAT_EQ (f.bandCalls[1].centre, 450.0f);
         EXPECT_TRUE (f.bandCalls[1].notch);
-        EXPECT_EQ (SpectrumAnalyzerAccess::activeBand (f.view), 2);
+        EXPECT_EQ (Access::activeBand (f.view), 2);
 
         // Outside the strip the band stays; back in the strip it follows again.
         f.drag (f.bandX (5), 200, right);
-        EXPECT_EQ (SpectrumAnalyzerAccess::activeBand (f.view), 2);
+        EXPECT_EQ (Access::activeBand (f.view), 2);
         f.drag (border - 2.0f, 10, right);
-        EXPECT_EQ (SpectrumAnalyzerAccess::activeBand (f.view), 1);
+        EXPECT_EQ (Access::activeBand (f.view), 1);
         EXPECT_EQ (f.bandCalls.size(), 3u);
     }
 
@@ -249,7 +254,7 @@ namespace
         f.press (f.plot().getX() - 5, 10, left);
         f.press (300, 21, left); // between the strip and the plot
         EXPECT_TRUE (f.bandCalls.empty());
-        EXPECT_EQ (SpectrumAnalyzerAccess::activeBand (f.view), -1);
+        EXPECT_EQ (Access::activeBand (f.view), -1);
 
         f.view.setBandHintsVisible (false);
         f.press (f.bandX (3), 10, left);
@@ -271,26 +276,26 @@ namespace
         const auto y = f.plot().getY() + GetParam().fraction * f.plot().getHeight();
         const auto x = f.xOf (1260.0f);
         f.move (x, y);
-        ASSERT_TRUE (SpectrumAnalyzerAccess::isCursorActive (f.view));
+        ASSERT_TRUE (Access::isCursorActive (f.view));
 
         f.press (x, y, right);
         ASSERT_EQ (f.auditionCalls.size(), 1u);
         EXPECT_TRUE (f.auditionCalls[0].active);
         EXPECT_NEAR (f.auditionCalls[0].frequency, 1260.0f, 1.0f);
         EXPECT_NEAR (f.auditionCalls[0].q, GetParam().q, 0.001f);
-        EXPECT_TRUE (SpectrumAnalyzerAccess::isAuditionActive (f.view));
-        EXPECT_FALSE (SpectrumAnalyzerAccess::isCursorActive (f.view));
-        EXPECT_EQ (SpectrumAnalyzerAccess::auditionLabel (f.view), "1.3 kHz");
-        EXPECT_EQ (SpectrumAnalyzerAccess::auditionLabelWidth (f.view), measureTextWidth (Typography::getBoldMonoFont (12.0f), "1.3 kHz") + 8);
-        EXPECT_FALSE (SpectrumAnalyzerAccess::auditionPath (f.view).isEmpty());
+        EXPECT_TRUE (Access::isAuditionActive (f.view));
+        EXPECT_FALSE (Access::isCursorActive (f.view));
+        EXPECT_EQ (Access::auditionLabel (f.view), "1.3 kHz");
+        EXPECT_EQ (Access::auditionLabelWidth (f.view), measureTextWidth (Typography::getBoldMonoFont (12.0f), "1.3 kHz") + 8);
+        EXPECT_FALSE (Access::auditionPath (f.view).isEmpty());
 
         f.release (x, y, right);
         ASSERT_EQ (f.auditionCalls.size(), 2u);
         EXPECT_FALSE (f.auditionCalls[1].active);
         EXPECT_FLOAT_EQ (f.auditionCalls[1].frequency, 1000.0f);
         EXPECT_FLOAT_EQ (f.auditionCalls[1].q, 0.5f);
-        EXPECT_FALSE (SpectrumAnalyzerAccess::isAuditionActive (f.view));
-        EXPECT_TRUE (SpectrumAnalyzerAccess::auditionPath (f.view).isEmpty());
+        EXPECT_FALSE (Access::isAuditionActive (f.view));
+        EXPECT_TRUE (Access::auditionPath (f.view).isEmpty());
     }
 
     INSTANTIATE_TEST_SUITE_P (Heights, AuditionTest,
@@ -306,16 +311,16 @@ namespace
         EXPECT_FLOAT_EQ (f.auditionCalls[1].q, 10.0f);
 
         f.drag (5000, 5000, right);
-        EXPECT_FLOAT_EQ (f.auditionCalls[2].frequency, SpectrumAnalyzerAccess::axis (f.view).maxFrequency);
+        EXPECT_FLOAT_EQ (f.auditionCalls[2].frequency, Access::axis (f.view).maxFrequency);
         EXPECT_FLOAT_EQ (f.auditionCalls[2].q, 0.5f);
         f.drag (-5000, 200, right);
-        EXPECT_FLOAT_EQ (f.auditionCalls[3].frequency, SpectrumAnalyzerAccess::axis (f.view).minFrequency);
+        EXPECT_FLOAT_EQ (f.auditionCalls[3].frequency, Access::axis (f.view).minFrequency);
 
         // A left release does not end the audition; the right one does.
         f.release (100, 200, left);
-        EXPECT_TRUE (SpectrumAnalyzerAccess::isAuditionActive (f.view));
+        EXPECT_TRUE (Access::isAuditionActive (f.view));
         f.release (100, 200, right);
-        EXPECT_FALSE (SpectrumAnalyzerAccess::isAuditionActive (f.view));
+        EXPECT_FALSE (Access::isAuditionActive (f.view));
     }
 
     TEST (SpectrumAnalyzerGestures, RightPressOutsideThePlotDoesNothing)
@@ -324,7 +329,7 @@ namespace
         f.press (20, 200, right);
         f.press (300, 490, right);
         f.drag (300, 200, right);
-        EXPECT_FALSE (SpectrumAnalyzerAccess::isAuditionActive (f.view));
+        EXPECT_FALSE (Access::isAuditionActive (f.view));
         EXPECT_TRUE (f.auditionCalls.empty());
     }
 
@@ -368,16 +373,16 @@ namespace
         f.move (f.bandX (3), 10);
         EXPECT_EQ (shown.back(), "CLICK | DRAG");
         EXPECT_TRUE (f.view.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
-        EXPECT_EQ (SpectrumAnalyzerAccess::hoveredBand (f.view), 3);
-        EXPECT_FALSE (SpectrumAnalyzerAccess::isCursorActive (f.view));
+        EXPECT_EQ (Access::hoveredBand (f.view), 3);
+        EXPECT_FALSE (Access::isCursorActive (f.view));
 
         f.move (f.bandX (4), 10);
-        EXPECT_EQ (SpectrumAnalyzerAccess::hoveredBand (f.view), 4);
+        EXPECT_EQ (Access::hoveredBand (f.view), 4);
         EXPECT_EQ (shown.back(), "CLICK | DRAG");
 
         f.view.mouseExit (f.at (-1, -1));
         EXPECT_EQ (shown.back(), "");
-        EXPECT_EQ (SpectrumAnalyzerAccess::hoveredBand (f.view), -1);
+        EXPECT_EQ (Access::hoveredBand (f.view), -1);
         EXPECT_TRUE (f.view.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor));
     }
 
@@ -396,19 +401,19 @@ namespace
             GestureFixture f;
             f.view.setSplitSpectrum (c.split);
             const auto y = f.plot().getY() + c.fraction * f.plot().getHeight();
-            SpectrumAnalyzerAccess::setCursor (f.view, f.xOf (440.0f), y);
-            EXPECT_NEAR (SpectrumAnalyzerAccess::cursorDb (f.view), c.db, 0.01f) << c.split << " " << c.fraction;
-            EXPECT_NEAR (SpectrumAnalyzerAccess::cursorFrequency (f.view), 440.0f, 0.1f);
+            Access::setCursor (f.view, f.xOf (440.0f), y);
+            EXPECT_NEAR (Access::cursorDb (f.view), c.db, 0.01f) << c.split << " " << c.fraction;
+            EXPECT_NEAR (Access::cursorFrequency (f.view), 440.0f, 0.1f);
         }
     }
 
     TEST (SpectrumAnalyzerGestures, CursorRepaintAreaCoversThePianoStrip)
     {
         GestureFixture f;
-        EXPECT_EQ (SpectrumAnalyzerAccess::cursorRepaintArea (f.view), juce::Rectangle<int> (40, 24, 738, 450));
+        EXPECT_EQ (Access::cursorRepaintArea (f.view), juce::Rectangle<int> (40, 24, 738, 450));
         f.view.setPianoKeyboardVisible (true);
-        EXPECT_EQ (SpectrumAnalyzerAccess::cursorRepaintArea (f.view), juce::Rectangle<int> (40, 24, 738, 450));
-        EXPECT_EQ (SpectrumAnalyzerAccess::pianoStripArea (f.view), juce::Rectangle<float> (40, 458, 738, 16));
+        EXPECT_EQ (Access::cursorRepaintArea (f.view), juce::Rectangle<int> (40, 24, 738, 450));
+        EXPECT_EQ (Access::pianoStripArea (f.view), juce::Rectangle<float> (40, 458, 738, 16));
     }
 
     TEST (SpectrumAnalyzerGestures, ReadoutIsDrawnOnlyWhileTheMouseIsOverThePlot)
@@ -423,7 +428,7 @@ namespace
         EXPECT_NE (before.getPixelAt (300, 466), during.getPixelAt (300, 466)); // the key under the cursor
 
         f.move (300, 480);
-        EXPECT_FALSE (SpectrumAnalyzerAccess::isCursorActive (f.view));
+        EXPECT_FALSE (Access::isCursorActive (f.view));
         const auto after = UiTest::paint (f.view);
         EXPECT_EQ (before.getPixelAt (500, 200), after.getPixelAt (500, 200));
     }

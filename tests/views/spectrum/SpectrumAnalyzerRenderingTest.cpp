@@ -10,6 +10,11 @@
 
 namespace
 {
+    using Access = SpectrumAnalyzerAccess;
+}
+
+namespace
+{
     // The default transform at 48 kHz has 5.86 Hz bins: bin 12 (70.3 Hz) sits on a bin centre, where
     // the logarithmic axis spreads the peak over tens of pixels.
     constexpr float toneBin = 12.0f;
@@ -40,13 +45,13 @@ namespace
 
         float xOf (float hz) const
         {
-            return SpectrumAnalyzerAccess::plotArea (view).getX() + SpectrumAnalyzerAccess::axis (view).frequencyToPosition (hz, SpectrumAnalyzerAccess::plotArea (view).getWidth());
+            return Access::plotArea (view).getX() + Access::axis (view).frequencyToPosition (hz, Access::plotArea (view).getWidth());
         }
 
         float yOf (float db) const
         {
-            const auto& axis = SpectrumAnalyzerAccess::axis (view);
-            const auto plot = SpectrumAnalyzerAccess::plotArea (view);
+            const auto& axis = Access::axis (view);
+            const auto plot = Access::plotArea (view);
             return plot.getY() + (1.0f - (db - axis.minDb) / (axis.maxDb - axis.minDb)) * plot.getHeight();
         }
 
@@ -71,11 +76,11 @@ namespace
         RenderFixture f;
         f.feedTone();
 
-        const auto level = SpectrumAnalyzerAccess::primarySpectrum (f.view)[(size_t) toneBin];
+        const auto level = Access::primarySpectrum (f.view)[(size_t) toneBin];
         ASSERT_NEAR (level, -6.02f, 0.2f);
 
         const auto image = f.paint();
-        const auto plot = SpectrumAnalyzerAccess::plotArea (f.view).toNearestInt();
+        const auto plot = Access::plotArea (f.view).toNearestInt();
         const auto green = f.view.getMidColour();
 
         // The highest green pixel of the whole plot lies on the tone's column and level.
@@ -101,7 +106,7 @@ namespace
         f.view.setGhostVisible (true);
         f.feedReferenceTone (0.5f); // the live input is silent
 
-        const auto level = SpectrumAnalyzerAccess::ghost (f.view).primarySpectrum[(size_t) toneBin];
+        const auto level = Access::ghost (f.view).primarySpectrum[(size_t) toneBin];
         ASSERT_NEAR (level, -6.02f, 0.2f);
 
         const auto image = f.paint();
@@ -140,11 +145,11 @@ namespace
         f.view.setChannelMode (1); // left/right: identical channels give two identical curves
         f.view.setSideColour (juce::Colour (0xffff0000));
         f.view.setMidColour (juce::Colour (0xff0000ff));
-        SpectrumAnalyzerAccess::curveDrawOrder (f.view).order = GetParam().order;
+        Access::curveDrawOrder (f.view).order = GetParam().order;
         f.feedTone();
 
         const auto image = f.paint();
-        const auto plot = SpectrumAnalyzerAccess::plotArea (f.view).toNearestInt();
+        const auto plot = Access::plotArea (f.view).toNearestInt();
         const auto x = juce::roundToInt (f.xOf (f.toneHz()));
 
         int blue = 0, red = 0;
@@ -195,7 +200,7 @@ namespace
         const auto b = filled.paint();
         const auto x = juce::roundToInt (filled.xOf (filled.toneHz()));
         const auto top = juce::roundToInt (filled.yOf (-6.02f));
-        const auto bottom = (int) SpectrumAnalyzerAccess::plotArea (filled.view).getBottom();
+        const auto bottom = (int) Access::plotArea (filled.view).getBottom();
 
         const auto upper = top + 20, lower = bottom - 20;
         if (! GetParam().filled)
@@ -248,7 +253,7 @@ namespace
         const auto image = f.paint();
         const auto x = juce::roundToInt (f.xOf (f.toneHz()));
         const auto peakY = juce::roundToInt (f.yOf (-6.02f));
-        const auto liveY = juce::roundToInt (f.yOf (SpectrumAnalyzerAccess::primarySpectrum (f.view)[(size_t) toneBin]));
+        const auto liveY = juce::roundToInt (f.yOf (Access::primarySpectrum (f.view)[(size_t) toneBin]));
         ASSERT_GT (liveY, peakY + 20);
 
         // The held peak is the trace colour 45 % toward white, at alpha 0.8 over the background.
@@ -268,12 +273,12 @@ namespace
         RenderFixture quiet, rumble;
         quiet.feed (1000.0, 0.5f, 5 * quiet.view.getFftSize(), 2048);
         rumble.feed (12.0, 0.5f, 5 * rumble.view.getFftSize(), 2048);
-        ASSERT_GT (SpectrumAnalyzerAccess::subsonicLevel (rumble.view), 0.5f);
-        ASSERT_LT (SpectrumAnalyzerAccess::subsonicLevel (quiet.view), 0.001f);
+        ASSERT_GT (Access::subsonicLevel (rumble.view), 0.5f);
+        ASSERT_LT (Access::subsonicLevel (quiet.view), 0.001f);
 
         const auto a = quiet.paint();
         const auto b = rumble.paint();
-        const auto plot = SpectrumAnalyzerAccess::plotArea (rumble.view);
+        const auto plot = Access::plotArea (rumble.view);
         const auto x = (int) plot.getX() + 2;
         const auto y = (int) plot.getY() + 40; // above every curve
         EXPECT_GT (b.getPixelAt (x, y).getRed(), a.getPixelAt (x, y).getRed() + 40);
@@ -291,18 +296,18 @@ namespace
         f.feedTone();
 
         f.paint();
-        EXPECT_EQ (SpectrumAnalyzerAccess::curveImage (f.view).getWidth(), 800);
-        EXPECT_EQ (SpectrumAnalyzerAccess::curveImage (f.view).getHeight(), 600);
-        EXPECT_TRUE (SpectrumAnalyzerAccess::isCurveImageFullResolution (f.view));
-        EXPECT_EQ (SpectrumAnalyzerAccess::backgroundImage (f.view).getWidth(), 800);
+        EXPECT_EQ (Access::curveImage (f.view).getWidth(), 800);
+        EXPECT_EQ (Access::curveImage (f.view).getHeight(), 600);
+        EXPECT_TRUE (Access::isCurveImageFullResolution (f.view));
+        EXPECT_EQ (Access::backgroundImage (f.view).getWidth(), 800);
 
         f.view.setHighDpiRendering (false);
         f.paint();
-        EXPECT_EQ (SpectrumAnalyzerAccess::curveImage (f.view).getWidth(), 400);
-        EXPECT_EQ (SpectrumAnalyzerAccess::curveImage (f.view).getHeight(), 300);
-        EXPECT_FALSE (SpectrumAnalyzerAccess::isCurveImageFullResolution (f.view));
-        EXPECT_EQ (SpectrumAnalyzerAccess::backgroundImage (f.view).getWidth(), 800);
-        EXPECT_EQ (SpectrumAnalyzerAccess::backgroundImage (f.view).getHeight(), 600);
+        EXPECT_EQ (Access::curveImage (f.view).getWidth(), 400);
+        EXPECT_EQ (Access::curveImage (f.view).getHeight(), 300);
+        EXPECT_FALSE (Access::isCurveImageFullResolution (f.view));
+        EXPECT_EQ (Access::backgroundImage (f.view).getWidth(), 800);
+        EXPECT_EQ (Access::backgroundImage (f.view).getHeight(), 600);
     }
 
     TEST (SpectrumAnalyzerRendering, CurveImageIsRedrawnOnlyWhenDirty)
@@ -311,18 +316,18 @@ namespace
         RenderFixture f;
         f.feedTone();
         f.paint();
-        EXPECT_FALSE (SpectrumAnalyzerAccess::isCurveImageDirty (f.view));
-        const auto* pixels = SpectrumAnalyzerAccess::curveImage (f.view).getPixelData();
+        EXPECT_FALSE (Access::isCurveImageDirty (f.view));
+        const auto* pixels = Access::curveImage (f.view).getPixelData();
 
         f.paint();
-        EXPECT_EQ (SpectrumAnalyzerAccess::curveImage (f.view).getPixelData(), pixels);
-        EXPECT_FALSE (SpectrumAnalyzerAccess::isCurveImageDirty (f.view));
+        EXPECT_EQ (Access::curveImage (f.view).getPixelData(), pixels);
+        EXPECT_FALSE (Access::isCurveImageDirty (f.view));
 
         f.view.setFillMode (2);
-        EXPECT_TRUE (SpectrumAnalyzerAccess::isCurveImageDirty (f.view));
+        EXPECT_TRUE (Access::isCurveImageDirty (f.view));
         f.paint();
-        EXPECT_FALSE (SpectrumAnalyzerAccess::isCurveImageDirty (f.view));
-        EXPECT_EQ (SpectrumAnalyzerAccess::curveImage (f.view).getPixelData(), pixels); // same size: cleared and reused
+        EXPECT_FALSE (Access::isCurveImageDirty (f.view));
+        EXPECT_EQ (Access::curveImage (f.view).getPixelData(), pixels); // same size: cleared and reused
     }
 
     //==============================================================================
@@ -347,7 +352,7 @@ namespace
         juce::Graphics g (canvas);
         f.view.paint (g);
 
-        const auto& curves = SpectrumAnalyzerAccess::curveImage (f.view);
+        const auto& curves = Access::curveImage (f.view);
         if (GetParam().width < 1 || GetParam().height < 1)
         {
             EXPECT_TRUE (curves.isNull());
@@ -355,7 +360,7 @@ namespace
         }
         ASSERT_TRUE (curves.isValid());
         EXPECT_LE ((double) curves.getWidth() * curves.getHeight(), 7680.0 * 4320.0 * 1.01);
-        EXPECT_LE ((double) SpectrumAnalyzerAccess::backgroundImage (f.view).getWidth() * SpectrumAnalyzerAccess::backgroundImage (f.view).getHeight(), 7680.0 * 4320.0 * 1.01);
+        EXPECT_LE ((double) Access::backgroundImage (f.view).getWidth() * Access::backgroundImage (f.view).getHeight(), 7680.0 * 4320.0 * 1.01);
     }
 
     INSTANTIATE_TEST_SUITE_P (Sizes, BadSizeTest,

@@ -9,6 +9,11 @@
 
 namespace
 {
+    using Access = SpectrumAnalyzerAccess;
+}
+
+namespace
+{
     const char* const blockKeys[] = {
         "minDb", "maxDb", "minFreq", "maxFreq", "followNyquist", "smoothingMode", "fftOrder", "overlapFactor",
         "curveDecay", "slopeDb", "fillMode", "solidFill", "showTooltip", "interpolation", "curveSimplify",
@@ -40,7 +45,7 @@ TEST (SpectrumAnalyzerSettings, BadValuesForEveryKeyLeaveTheAnalyserWithinItsLim
         view.setSize (800, 500);
         AppSettings::loadAnalyzerSettings (view);
 
-        const auto& axis = SpectrumAnalyzerAccess::axis (view);
+        const auto& axis = Access::axis (view);
         for (auto v : { axis.minDb, axis.maxDb, axis.minFrequency, axis.maxFrequency, axis.octaves, view.getCurveDecay(),
                         view.getSlopeDb(), view.getBrightness() })
             EXPECT_TRUE (std::isfinite (v)) << text;
@@ -53,7 +58,7 @@ TEST (SpectrumAnalyzerSettings, BadValuesForEveryKeyLeaveTheAnalyserWithinItsLim
         EXPECT_GE (view.getOverlapFactor(), 2) << text;
         EXPECT_LE (view.getOverlapFactor(), 64) << text;
         EXPECT_GE (view.getHopSize(), 1) << text;
-        EXPECT_LE (SpectrumAnalyzerAccess::fifoCapacity (view), SpectrumAnalyzer::fifoSize) << text;
+        EXPECT_LE (Access::fifoCapacity (view), SpectrumAnalyzer::fifoSize) << text;
         EXPECT_GE (view.getCurveDecay(), 0.0f) << text;
         EXPECT_LE (view.getCurveDecay(), 1.0f) << text;
         EXPECT_LE (std::abs (view.getSlopeDb()), 9.0f) << text;
@@ -64,8 +69,8 @@ TEST (SpectrumAnalyzerSettings, BadValuesForEveryKeyLeaveTheAnalyserWithinItsLim
             EXPECT_LE (std::abs (view.getSlope (i)), 12.0f) << text;
             EXPECT_TRUE (std::isfinite (view.getAnchorDb (i))) << text;
         }
-        EXPECT_EQ ((int) SpectrumAnalyzerAccess::binPositions (view).size(), SpectrumAnalyzerAccess::numBins (view)) << text;
-        for (auto x : SpectrumAnalyzerAccess::binPositions (view))
+        EXPECT_EQ ((int) Access::binPositions (view).size(), Access::numBins (view)) << text;
+        for (auto x : Access::binPositions (view))
             ASSERT_FALSE (std::isnan (x)) << text;
     }
 }

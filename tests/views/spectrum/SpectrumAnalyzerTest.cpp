@@ -8,6 +8,11 @@
 
 namespace
 {
+    using Access = SpectrumAnalyzerAccess;
+}
+
+namespace
+{
     float binHz (const SpectrumAnalyzer& view) { return (float) view.getSampleRate() / (float) view.getFftSize(); }
 }
 
@@ -32,7 +37,7 @@ TEST_P (SpectrumAnalyzerAccuracy, SineShowsAtItsBinAndLevelWithASkirtBelowTheFlo
         // Ticks of 1500 samples put most hops in the middle of a tick.
         f.feed (hz, 0.5f, 6 * f.view.getFftSize(), 1500);
 
-        const auto& primary = SpectrumAnalyzerAccess::primarySpectrum (f.view);
+        const auto& primary = Access::primarySpectrum (f.view);
         const auto peak = SpectrumAnalyzerFixture::peakBin (primary);
         EXPECT_EQ (peak, (int) std::lround (tone.bin)) << hz;
         EXPECT_NEAR (primary[(size_t) peak], -6.02f, tone.maxLossDb + 0.05f) << hz;
@@ -43,9 +48,9 @@ TEST_P (SpectrumAnalyzerAccuracy, SineShowsAtItsBinAndLevelWithASkirtBelowTheFlo
             EXPECT_LE (primary[(size_t) (peak + offset)], floor + 0.01f) << hz << " Hz, bin offset " << offset;
 
         // Identical channels leave nothing in the side component.
-        EXPECT_LE (*std::max_element (SpectrumAnalyzerAccess::secondarySpectrum (f.view).begin(), SpectrumAnalyzerAccess::secondarySpectrum (f.view).end()),
+        EXPECT_LE (*std::max_element (Access::secondarySpectrum (f.view).begin(), Access::secondarySpectrum (f.view).end()),
                    floor + 0.01f);
-        EXPECT_EQ (SpectrumAnalyzerAccess::primaryDisplay (f.view), primary);
+        EXPECT_EQ (Access::primaryDisplay (f.view), primary);
     }
 }
 
@@ -56,22 +61,22 @@ TEST (SpectrumAnalyzer, WarmUpSkipsAnFftLengthThenCountsTheWholeTickTowardsTheFi
 {
     SpectrumAnalyzerFixture f;
     const auto floor = f.view.getMinDb();
-    ASSERT_EQ (SpectrumAnalyzerAccess::warmUpSamples (f.view), 8192);
+    ASSERT_EQ (Access::warmUpSamples (f.view), 8192);
 
     f.feed (1000.0, 0.5f, 8000, 8000);
-    EXPECT_EQ (SpectrumAnalyzerAccess::warmUpSamples (f.view), 192);
-    EXPECT_EQ (SpectrumAnalyzerAccess::hopCounter (f.view), 0);
+    EXPECT_EQ (Access::warmUpSamples (f.view), 192);
+    EXPECT_EQ (Access::hopCounter (f.view), 0);
 
     // The warm-up ends inside this tick; all of its samples count, so a hop falls due at 2048.
     f.feed (1000.0, 0.5f, 2047, 2047);
-    EXPECT_EQ (SpectrumAnalyzerAccess::warmUpSamples (f.view), 0);
-    EXPECT_EQ (SpectrumAnalyzerAccess::hopCounter (f.view), 2047);
-    EXPECT_EQ (SpectrumAnalyzerAccess::primarySpectrum (f.view)[10], floor) << "no transform yet";
+    EXPECT_EQ (Access::warmUpSamples (f.view), 0);
+    EXPECT_EQ (Access::hopCounter (f.view), 2047);
+    EXPECT_EQ (Access::primarySpectrum (f.view)[10], floor) << "no transform yet";
 
     f.feed (1000.0, 0.5f, 100, 100);
-    EXPECT_EQ (SpectrumAnalyzerAccess::hopCounter (f.view), 99);
-    EXPECT_GT (*std::max_element (SpectrumAnalyzerAccess::primarySpectrum (f.view).begin(), SpectrumAnalyzerAccess::primarySpectrum (f.view).end()), -7.0f);
-    EXPECT_EQ (SpectrumAnalyzerAccess::primaryDisplay (f.view), SpectrumAnalyzerAccess::primarySpectrum (f.view)) << "the first spectrum is shown at once";
+    EXPECT_EQ (Access::hopCounter (f.view), 99);
+    EXPECT_GT (*std::max_element (Access::primarySpectrum (f.view).begin(), Access::primarySpectrum (f.view).end()), -7.0f);
+    EXPECT_EQ (Access::primaryDisplay (f.view), Access::primarySpectrum (f.view)) << "the first spectrum is shown at once";
 }
 
 TEST (SpectrumAnalyzer, HopCounterFollowsTheScheduleAcrossTicks)
@@ -97,11 +102,11 @@ TEST (SpectrumAnalyzer, HopCounterFollowsTheScheduleAcrossTicks)
         f.view.setFftOrder (row.order);
         f.view.setOverlapFactor (row.overlap);
         f.finishWarmUp();
-        ASSERT_EQ (SpectrumAnalyzerAccess::hopCounter (f.view), 0);
+        ASSERT_EQ (Access::hopCounter (f.view), 0);
 
         for (auto n : row.ticks)
             f.feedConstant (0.1f, n);
-        EXPECT_EQ (SpectrumAnalyzerAccess::hopCounter (f.view), row.counterAfter) << row.order << "/" << row.overlap;
+        EXPECT_EQ (Access::hopCounter (f.view), row.counterAfter) << row.order << "/" << row.overlap;
     }
 }
 
@@ -122,11 +127,11 @@ TEST (SpectrumAnalyzer, AfterAStallOnlyTheNewestEightHopsAreAnalysed)
     f.push (block);
     f.tick();
 
-    const auto& held = SpectrumAnalyzerAccess::peakHold (f.view).livePrimary;
+    const auto& held = Access::peakHold (f.view).livePrimary;
     const auto bin = [&] (double hz) { return (size_t) std::lround (hz / binHz (f.view)); };
     EXPECT_GT (held[bin (3000.0)], -27.0f) << "the newest windows were analysed";
     EXPECT_EQ (held[bin (500.0)], f.view.getMinDb()) << "the windows that held 500 Hz were skipped";
-    EXPECT_EQ (SpectrumAnalyzerAccess::hopCounter (f.view), 16000 % 128) << "the schedule itself is kept";
+    EXPECT_EQ (Access::hopCounter (f.view), 16000 % 128) << "the schedule itself is kept";
 }
 
 TEST (SpectrumAnalyzer, FrozenOrHiddenDiscardsTheReferenceAndKeepsTheCounters)
@@ -138,10 +143,10 @@ TEST (SpectrumAnalyzer, FrozenOrHiddenDiscardsTheReferenceAndKeepsTheCounters)
         f.finishWarmUp();
         f.feed (1000.0, 0.5f, 3000, 3000);
         f.feed (2000.0, 0.5f, 2100, 2100, true);
-        const auto counter = SpectrumAnalyzerAccess::hopCounter (f.view);
-        const auto ghostCounter = SpectrumAnalyzerAccess::ghost (f.view).hopCounter;
-        const auto spectrum = SpectrumAnalyzerAccess::primarySpectrum (f.view);
-        const auto ghostDisplay = SpectrumAnalyzerAccess::ghost (f.view).primaryDisplay;
+        const auto counter = Access::hopCounter (f.view);
+        const auto ghostCounter = Access::ghost (f.view).hopCounter;
+        const auto spectrum = Access::primarySpectrum (f.view);
+        const auto ghostDisplay = Access::ghost (f.view).primaryDisplay;
 
         if (hide)
             f.view.setVisible (false);
@@ -150,19 +155,19 @@ TEST (SpectrumAnalyzer, FrozenOrHiddenDiscardsTheReferenceAndKeepsTheCounters)
         EXPECT_EQ (f.view.isFrozen(), ! hide);
 
         f.feed (4000.0, 0.5f, 1000, 1000, true);
-        EXPECT_EQ (SpectrumAnalyzerAccess::ghost (f.view).fifo.getNumReadable(), 0) << "reference dropped, also on a tick without live samples";
+        EXPECT_EQ (Access::ghost (f.view).fifo.getNumReadable(), 0) << "reference dropped, also on a tick without live samples";
         f.feed (4000.0, 0.5f, 5000, 5000);
-        EXPECT_EQ (SpectrumAnalyzerAccess::hopCounter (f.view), counter);
-        EXPECT_EQ (SpectrumAnalyzerAccess::primarySpectrum (f.view), spectrum);
-        EXPECT_EQ (SpectrumAnalyzerAccess::ghost (f.view).primaryDisplay, ghostDisplay);
+        EXPECT_EQ (Access::hopCounter (f.view), counter);
+        EXPECT_EQ (Access::primarySpectrum (f.view), spectrum);
+        EXPECT_EQ (Access::ghost (f.view).primaryDisplay, ghostDisplay);
 
         f.view.setVisible (true);
         f.view.setFrozen (false);
         f.feedConstant (0.0f, 10);
-        EXPECT_EQ (SpectrumAnalyzerAccess::hopCounter (f.view), counter + 10) << "the schedule resumes where it was";
+        EXPECT_EQ (Access::hopCounter (f.view), counter + 10) << "the schedule resumes where it was";
         f.feed (2000.0, 0.5f, 10, 10, true);
         f.feedConstant (0.0f, 1);
-        EXPECT_EQ (SpectrumAnalyzerAccess::ghost (f.view).hopCounter, ghostCounter + 10);
+        EXPECT_EQ (Access::ghost (f.view).hopCounter, ghostCounter + 10);
     }
 }
 
@@ -171,10 +176,10 @@ TEST (SpectrumAnalyzer, TickWithoutLiveSamplesLeavesTheReferenceWaiting)
     SpectrumAnalyzerFixture f;
     f.finishWarmUp();
     f.feed (1000.0, 0.5f, 3000, 3000, true);
-    EXPECT_EQ (SpectrumAnalyzerAccess::ghost (f.view).fifo.getNumReadable(), 3000);
+    EXPECT_EQ (Access::ghost (f.view).fifo.getNumReadable(), 3000);
     f.feedConstant (0.0f, 1);
-    EXPECT_EQ (SpectrumAnalyzerAccess::ghost (f.view).fifo.getNumReadable(), 0);
-    EXPECT_EQ (SpectrumAnalyzerAccess::ghost (f.view).hopCounter, 3000 - 2048);
+    EXPECT_EQ (Access::ghost (f.view).fifo.getNumReadable(), 0);
+    EXPECT_EQ (Access::ghost (f.view).hopCounter, 3000 - 2048);
 }
 
 TEST (SpectrumAnalyzer, WarmUpHoldsBackTheReferenceToo)
@@ -182,8 +187,8 @@ TEST (SpectrumAnalyzer, WarmUpHoldsBackTheReferenceToo)
     SpectrumAnalyzerFixture f;
     f.feed (1000.0, 0.5f, 4096, 4096, true);
     f.feedConstant (0.0f, 4096);
-    EXPECT_EQ (SpectrumAnalyzerAccess::ghost (f.view).hopCounter, 0);
-    EXPECT_EQ (SpectrumAnalyzerAccess::ghost (f.view).fifo.getNumReadable(), 4096);
+    EXPECT_EQ (Access::ghost (f.view).hopCounter, 0);
+    EXPECT_EQ (Access::ghost (f.view).fifo.getNumReadable(), 4096);
 }
 
 //==============================================================================
@@ -211,7 +216,7 @@ TEST (SpectrumAnalyzer, CurveEasingIsTheShareOfAHopThatOneFrameShows)
         f.view.setFftOrder (row.order);
         f.view.setOverlapFactor (row.overlap);
         f.view.setInterpolation (row.interpolation);
-        EXPECT_FLOAT_EQ (SpectrumAnalyzerAccess::curveEasing (f.view), row.expected) << row.rate << " " << row.order;
+        EXPECT_FLOAT_EQ (Access::curveEasing (f.view), row.expected) << row.rate << " " << row.order;
     }
 }
 
@@ -222,17 +227,17 @@ TEST (SpectrumAnalyzer, InterpolatedCurvesMoveByTheEasingOnEveryTickWithAudio)
     f.view.setCurveDecay (0.0f);
     f.finishWarmUp();
     f.feed (1000.0, 0.5f, 2048, 2048); // snap to the first spectrum
-    const auto e = SpectrumAnalyzerAccess::curveEasing (f.view);
+    const auto e = Access::curveEasing (f.view);
     const auto bin = (size_t) std::lround (1000.0 / binHz (f.view));
 
     for (int t = 0; t < 12; ++t)
     {
-        const auto before = SpectrumAnalyzerAccess::primaryDisplay (f.view)[bin];
+        const auto before = Access::primaryDisplay (f.view)[bin];
         f.feedConstant (0.0f, 1000);
-        const auto target = SpectrumAnalyzerAccess::primarySpectrum (f.view)[bin];
-        EXPECT_NEAR (SpectrumAnalyzerAccess::primaryDisplay (f.view)[bin], before + (target - before) * e, 1.0e-3f) << t;
+        const auto target = Access::primarySpectrum (f.view)[bin];
+        EXPECT_NEAR (Access::primaryDisplay (f.view)[bin], before + (target - before) * e, 1.0e-3f) << t;
     }
-    EXPECT_LT (SpectrumAnalyzerAccess::primaryDisplay (f.view)[bin], -40.0f);
+    EXPECT_LT (Access::primaryDisplay (f.view)[bin], -40.0f);
 }
 
 //==============================================================================
@@ -259,7 +264,7 @@ TEST (SpectrumAnalyzer, LevelRangeTable)
         f.view.setDbRange (row.minDb, row.maxDb);
         EXPECT_EQ (f.view.getMinDb(), row.expectedMin) << row.minDb << " " << row.maxDb;
         EXPECT_EQ (f.view.getMaxDb(), row.expectedMax) << row.minDb << " " << row.maxDb;
-        EXPECT_EQ (SpectrumAnalyzerAccess::engine (f.view).getFloorDb(), row.expectedMin);
+        EXPECT_EQ (Access::engine (f.view).getFloorDb(), row.expectedMin);
         EXPECT_GE (f.view.getMaxDb(), f.view.getMinDb() + 1.0f);
     }
 }
@@ -291,7 +296,7 @@ TEST (SpectrumAnalyzer, FrequencyRangeTable)
         SpectrumAnalyzerFixture f (row.rate);
         f.view.setFollowNyquist (row.followNyquist);
         f.view.setFrequencyRange (row.minHz, row.maxHz);
-        const auto& axis = SpectrumAnalyzerAccess::axis (f.view);
+        const auto& axis = Access::axis (f.view);
         EXPECT_EQ (f.view.getMinFrequency(), row.expectedMin) << row.minHz << " " << row.maxHz;
         EXPECT_EQ (f.view.getDisplayedMaxFrequency(), row.expectedTop) << row.minHz << " " << row.maxHz;
         if (std::isnan (row.expectedRequestedMax))
@@ -306,21 +311,21 @@ TEST (SpectrumAnalyzer, FrequencyRangeTable)
 TEST (SpectrumAnalyzer, BinPositionsFollowTheAxisAndTheScale)
 {
     SpectrumAnalyzerFixture f (48000.0, 800, 500);
-    ASSERT_EQ (SpectrumAnalyzerAccess::plotArea (f.view), juce::Rectangle<float> (40.0f, 24.0f, 738.0f, 450.0f));
-    const auto& positions = SpectrumAnalyzerAccess::binPositions (f.view);
-    ASSERT_EQ ((int) positions.size(), SpectrumAnalyzerAccess::numBins (f.view));
+    ASSERT_EQ (Access::plotArea (f.view), juce::Rectangle<float> (40.0f, 24.0f, 738.0f, 450.0f));
+    const auto& positions = Access::binPositions (f.view);
+    ASSERT_EQ ((int) positions.size(), Access::numBins (f.view));
 
-    const auto width = SpectrumAnalyzerAccess::plotArea (f.view).getWidth();
+    const auto width = Access::plotArea (f.view).getWidth();
     const auto hzOf = [&] (int i) { return (float) i * binHz (f.view); };
-    EXPECT_NEAR (positions[100], SpectrumAnalyzerAccess::axis (f.view).frequencyToPosition (hzOf (100), width), 1.0e-3f);
+    EXPECT_NEAR (positions[100], Access::axis (f.view).frequencyToPosition (hzOf (100), width), 1.0e-3f);
     EXPECT_LT (positions[1], 0.0f) << "bins below the range lie left of the plot";
 
     f.view.setFrequencyScale (FrequencyAxis::linear);
-    EXPECT_NEAR (SpectrumAnalyzerAccess::binPositions (f.view)[4096], width, 0.01f) << "Nyquist at the right edge";
+    EXPECT_NEAR (Access::binPositions (f.view)[4096], width, 0.01f) << "Nyquist at the right edge";
     f.view.setSampleRate (96000.0);
     f.tick();
     EXPECT_EQ (f.view.getDisplayedMaxFrequency(), 48000.0f);
-    EXPECT_NEAR (SpectrumAnalyzerAccess::binPositions (f.view)[4096], width, 0.01f);
+    EXPECT_NEAR (Access::binPositions (f.view)[4096], width, 0.01f);
 }
 
 //==============================================================================
@@ -347,7 +352,7 @@ TEST (SpectrumAnalyzer, SubsonicLevelRisesFastAndFallsSlowly)
         // Bins 0 .. ceil (20 Hz / bin width) of the newest spectrum count, but never less than -20 dB.
         const auto measuredTarget = [&]
         {
-            const auto& spectrum = SpectrumAnalyzerAccess::primarySpectrum (f.view);
+            const auto& spectrum = Access::primarySpectrum (f.view);
             const auto k = (std::ptrdiff_t) std::ceil (20.0f / binHz (f.view));
             const auto level = std::max (-20.0f, *std::max_element (spectrum.begin(), spectrum.begin() + k + 1));
             return juce::jlimit (0.0f, 1.0f, (level + 20.0f) / 19.0f);
@@ -355,12 +360,12 @@ TEST (SpectrumAnalyzer, SubsonicLevelRisesFastAndFallsSlowly)
         EXPECT_NEAR (measuredTarget(), row.target, 0.02f) << row.dc;
 
         auto expected = measuredTarget() * 0.6f;
-        EXPECT_NEAR (SpectrumAnalyzerAccess::subsonicLevel (f.view), expected, 1.0e-4f) << row.dc;
+        EXPECT_NEAR (Access::subsonicLevel (f.view), expected, 1.0e-4f) << row.dc;
         for (int i = 0; i < 3; ++i)
         {
             f.feedConstant (row.dc, 2048); // one transform and one update per tick
             expected += (measuredTarget() - expected) * 0.6f;
-            EXPECT_NEAR (SpectrumAnalyzerAccess::subsonicLevel (f.view), expected, 1.0e-4f) << row.dc;
+            EXPECT_NEAR (Access::subsonicLevel (f.view), expected, 1.0e-4f) << row.dc;
         }
     }
 
@@ -369,12 +374,12 @@ TEST (SpectrumAnalyzer, SubsonicLevelRisesFastAndFallsSlowly)
     f.feedConstant (0.5f, 8192);
     f.view.setCurveDecay (0.0f);
     f.feedConstant (0.0f, 8192); // the last window holds no DC
-    auto level = SpectrumAnalyzerAccess::subsonicLevel (f.view);
+    auto level = Access::subsonicLevel (f.view);
     for (int i = 0; i < 3; ++i)
     {
         f.feedConstant (0.0f, 2048);
         level *= 0.95f;
-        EXPECT_NEAR (SpectrumAnalyzerAccess::subsonicLevel (f.view), level, 1.0e-4f) << i;
+        EXPECT_NEAR (Access::subsonicLevel (f.view), level, 1.0e-4f) << i;
     }
 }
 
@@ -391,11 +396,11 @@ TEST (SpectrumAnalyzer, DecayLetsTheCurveFallGeometricallyOverTime)
         const auto bin = (size_t) std::lround (1000.0 / binHz (f.view));
         const auto floor = f.view.getMinDb();
 
-        auto previous = SpectrumAnalyzerAccess::primarySpectrum (f.view)[bin] - floor;
+        auto previous = Access::primarySpectrum (f.view)[bin] - floor;
         for (int hop = 0; hop < 4; ++hop)
         {
             f.feedConstant (0.0f, 2048);
-            const auto above = SpectrumAnalyzerAccess::primarySpectrum (f.view)[bin] - floor;
+            const auto above = Access::primarySpectrum (f.view)[bin] - floor;
             EXPECT_NEAR (above, previous * decay, 1.0e-3f) << decay << " hop " << hop;
             previous = above;
         }
@@ -420,14 +425,14 @@ TEST (SpectrumAnalyzer, InfinitePeakHoldKeepsTheHighestLevelsUntilSwitched)
     f.feed (hzOf (680), 0.0f, 16384, 2048, true);
     f.feedConstant (0.0f, 1);
 
-    const auto& held = SpectrumAnalyzerAccess::peakHold (f.view);
+    const auto& held = Access::peakHold (f.view);
     EXPECT_NEAR (held.livePrimary[170], -6.02f, 0.05f) << "held after the tone left";
     EXPECT_NEAR (held.livePrimary[340], -6.02f, 0.05f);
-    EXPECT_EQ (SpectrumAnalyzerAccess::primarySpectrum (f.view)[170], floor);
+    EXPECT_EQ (Access::primarySpectrum (f.view)[170], floor);
     EXPECT_NEAR (held.ghostPrimary[680], -12.04f, 0.05f);
-    EXPECT_EQ (SpectrumAnalyzerAccess::ghost (f.view).primarySpectrum[680], floor);
+    EXPECT_EQ (Access::ghost (f.view).primarySpectrum[680], floor);
     for (size_t i = 0; i < held.livePrimary.size(); ++i)
-        ASSERT_GE (held.livePrimary[i], SpectrumAnalyzerAccess::primarySpectrum (f.view)[i]) << i;
+        ASSERT_GE (held.livePrimary[i], Access::primarySpectrum (f.view)[i]) << i;
 
     f.view.setInfinitePeakHold (false);
     EXPECT_FALSE (f.view.isInfinitePeakHold());
@@ -439,9 +444,9 @@ TEST (SpectrumAnalyzer, InfinitePeakHoldKeepsTheHighestLevelsUntilSwitched)
     EXPECT_EQ (held.ghostPrimary[680], floor);
 
     f.view.setInfinitePeakHold (true);
-    EXPECT_EQ (SpectrumAnalyzerAccess::primarySpectrum (f.view)[170], floor) << "switching clears the curves";
-    EXPECT_EQ (SpectrumAnalyzerAccess::ghost (f.view).primarySpectrum[680], floor);
-    EXPECT_EQ (SpectrumAnalyzerAccess::ghost (f.view).hopCounter, 0);
+    EXPECT_EQ (Access::primarySpectrum (f.view)[170], floor) << "switching clears the curves";
+    EXPECT_EQ (Access::ghost (f.view).primarySpectrum[680], floor);
+    EXPECT_EQ (Access::ghost (f.view).hopCounter, 0);
 }
 
 //==============================================================================
@@ -460,30 +465,30 @@ TEST (SpectrumAnalyzer, SettersApplyTheirLimits)
         { "overlap 100", [] (A& a) { a.setOverlapFactor (100); }, [] (const A& a) { return (float) a.getOverlapFactor(); }, 64.0f },
         { "hop at order 12 overlap 64", [] (A& a) { a.setFftOrder (12); a.setOverlapFactor (64); }, [] (const A& a) { return (float) a.getHopSize(); }, 64.0f },
         { "decay 1.5", [] (A& a) { a.setCurveDecay (1.5f); }, [] (const A& a) { return a.getCurveDecay(); }, 1.0f },
-        { "decay -0.1", [] (A& a) { a.setCurveDecay (-0.1f); }, [] (const A& a) { return SpectrumAnalyzerAccess::engine (a).decay; }, 0.0f },
-        { "decay NaN", [] (A& a) { a.setCurveDecay (std::nanf ("")); }, [] (const A& a) { return SpectrumAnalyzerAccess::engine (a).decay; }, 0.95f },
-        { "slope 12", [] (A& a) { a.setSlopeDb (12.0f); }, [] (const A& a) { return SpectrumAnalyzerAccess::engine (a).slopeDbPerOctave; }, 9.0f },
+        { "decay -0.1", [] (A& a) { a.setCurveDecay (-0.1f); }, [] (const A& a) { return Access::engine (a).decay; }, 0.0f },
+        { "decay NaN", [] (A& a) { a.setCurveDecay (std::nanf ("")); }, [] (const A& a) { return Access::engine (a).decay; }, 0.95f },
+        { "slope 12", [] (A& a) { a.setSlopeDb (12.0f); }, [] (const A& a) { return Access::engine (a).slopeDbPerOctave; }, 9.0f },
         { "slope -20", [] (A& a) { a.setSlopeDb (-20.0f); }, [] (const A& a) { return a.getSlopeDb(); }, -9.0f },
         { "brightness 3", [] (A& a) { a.setBrightness (3.0f); }, [] (const A& a) { return a.getBrightness(); }, 2.0f },
         { "brightness -1", [] (A& a) { a.setBrightness (-1.0f); }, [] (const A& a) { return a.getBrightness(); }, 0.0f },
         { "order 99", [] (A& a) { a.setFftOrder (99); }, [] (const A& a) { return (float) a.getFftSize(); }, 65536.0f },
         { "order 7", [] (A& a) { a.setFftOrder (7); }, [] (const A& a) { return (float) a.getFftOrder(); }, 8.0f },
-        { "order -40", [] (A& a) { a.setFftOrder (-40); }, [] (const A& a) { return (float) SpectrumAnalyzerAccess::numBins (a); }, 129.0f },
-        { "order 16 capacity", [] (A& a) { a.setFftOrder (16); }, [] (const A& a) { return (float) SpectrumAnalyzerAccess::fifoCapacity (a); }, 131072.0f },
-        { "order 14 capacity", [] (A& a) { a.setFftOrder (14); }, [] (const A& a) { return (float) SpectrumAnalyzerAccess::fifoCapacity (a); }, 32768.0f },
-        { "order 10 capacity", [] (A& a) { a.setFftOrder (10); }, [] (const A& a) { return (float) SpectrumAnalyzerAccess::fifoCapacity (a); }, 16384.0f },
-        { "order 12 bins", [] (A& a) { a.setFftOrder (12); }, [] (const A& a) { return (float) SpectrumAnalyzerAccess::numBins (a); }, 2049.0f },
-        { "channel mode 7", [] (A& a) { a.setChannelMode (7); }, [] (const A& a) { return (float) SpectrumAnalyzerAccess::engine (a).channelMode; }, 0.0f },
-        { "channel mode -1", [] (A& a) { a.setChannelMode (-1); }, [] (const A& a) { return (float) SpectrumAnalyzerAccess::channelMode (a); }, 0.0f },
-        { "channel mode 3", [] (A& a) { a.setChannelMode (3); }, [] (const A& a) { return (float) SpectrumAnalyzerAccess::channelMode (a); }, 3.0f },
+        { "order -40", [] (A& a) { a.setFftOrder (-40); }, [] (const A& a) { return (float) Access::numBins (a); }, 129.0f },
+        { "order 16 capacity", [] (A& a) { a.setFftOrder (16); }, [] (const A& a) { return (float) Access::fifoCapacity (a); }, 131072.0f },
+        { "order 14 capacity", [] (A& a) { a.setFftOrder (14); }, [] (const A& a) { return (float) Access::fifoCapacity (a); }, 32768.0f },
+        { "order 10 capacity", [] (A& a) { a.setFftOrder (10); }, [] (const A& a) { return (float) Access::fifoCapacity (a); }, 16384.0f },
+        { "order 12 bins", [] (A& a) { a.setFftOrder (12); }, [] (const A& a) { return (float) Access::numBins (a); }, 2049.0f },
+        { "channel mode 7", [] (A& a) { a.setChannelMode (7); }, [] (const A& a) { return (float) Access::engine (a).channelMode; }, 0.0f },
+        { "channel mode -1", [] (A& a) { a.setChannelMode (-1); }, [] (const A& a) { return (float) Access::channelMode (a); }, 0.0f },
+        { "channel mode 3", [] (A& a) { a.setChannelMode (3); }, [] (const A& a) { return (float) Access::channelMode (a); }, 3.0f },
         { "fill mode 5 kept", [] (A& a) { a.setFillMode (5); }, [] (const A& a) { return (float) a.getFillMode(); }, 5.0f },
         { "smoothing 9 kept", [] (A& a) { a.setSmoothingMode (9); }, [] (const A& a) { return (float) a.getSmoothingMode(); }, 9.0f },
-        { "smoothing 9 leaves the engine", [] (A& a) { a.setSmoothingMode (2); a.setSmoothingMode (9); }, [] (const A& a) { return (float) SpectrumAnalyzerAccess::engine (a).getSmoothingMode(); }, 9.0f },
+        { "smoothing 9 leaves the engine", [] (A& a) { a.setSmoothingMode (2); a.setSmoothingMode (9); }, [] (const A& a) { return (float) Access::engine (a).getSmoothingMode(); }, 9.0f },
         { "frequency scale 3 kept", [] (A& a) { a.setFrequencyScale (3); }, [] (const A& a) { return (float) a.getFrequencyScale(); }, 3.0f },
         { "line slope 20", [] (A& a) { a.setSlope (0, 20.0f); }, [] (const A& a) { return a.getSlope (0); }, 12.0f },
         { "line slope -15", [] (A& a) { a.setSlope (0, -15.0f); }, [] (const A& a) { return a.getSlope (0); }, -12.0f },
         { "line anchor -200", [] (A& a) { a.setAnchorDb (0, -200.0f); }, [] (const A& a) { return a.getAnchorDb (0); }, -200.0f },
-        { "line slope out of range", [] (A& a) { a.setSlope (4, 5.0f); }, [] (const A& a) { return SpectrumAnalyzerAccess::referenceLineSlot (a, 4).slope; }, 0.0f },
+        { "line slope out of range", [] (A& a) { a.setSlope (4, 5.0f); }, [] (const A& a) { return Access::referenceLineSlot (a, 4).slope; }, 0.0f },
         { "lines -3", [] (A& a) { a.setNumLines (-3); }, [] (const A& a) { return (float) a.getNumLines(); }, 0.0f },
         { "lines 9", [] (A& a) { a.setNumLines (9); }, [] (const A& a) { return (float) a.getNumLines(); }, 6.0f },
         { "colour of a line not in use", [] (A&) {}, [] (const A& a) { return (float) a.getColour (5).getARGB(); }, (float) 0xff808080u },
@@ -506,7 +511,7 @@ TEST (SpectrumAnalyzer, FreshGuidelinesAreTheFourPresetsWithTwoGenericSlotsBehin
     EXPECT_EQ (view.getLabel (1), "Pink");
     EXPECT_FALSE (view.isEnabled (0));
     EXPECT_EQ (view.getLabel (4), "") << "slot 4 is not in use";
-    EXPECT_EQ (SpectrumAnalyzerAccess::referenceLineSlot (view, 4).label, "Line 5");
+    EXPECT_EQ (Access::referenceLineSlot (view, 4).label, "Line 5");
     EXPECT_EQ (view.addLine(), 4);
     EXPECT_EQ (view.getLabel (4), "Line 5");
     EXPECT_EQ (view.addLine(), 5);
@@ -522,18 +527,18 @@ TEST (SpectrumAnalyzer, ChannelModeAndVisibilityResetOrKeepTheCurves)
     f.finishWarmUp();
     f.feed (1000.0, 0.5f, 8192, 2048);
     const auto floor = f.view.getMinDb();
-    ASSERT_GT (*std::max_element (SpectrumAnalyzerAccess::primarySpectrum (f.view).begin(), SpectrumAnalyzerAccess::primarySpectrum (f.view).end()), -10.0f);
+    ASSERT_GT (*std::max_element (Access::primarySpectrum (f.view).begin(), Access::primarySpectrum (f.view).end()), -10.0f);
 
     f.view.setPrimaryVisible (false);
     f.view.setSecondaryVisible (false);
-    EXPECT_FALSE (SpectrumAnalyzerAccess::isPrimaryVisible (f.view));
-    EXPECT_GT (*std::max_element (SpectrumAnalyzerAccess::primarySpectrum (f.view).begin(), SpectrumAnalyzerAccess::primarySpectrum (f.view).end()), -10.0f)
+    EXPECT_FALSE (Access::isPrimaryVisible (f.view));
+    EXPECT_GT (*std::max_element (Access::primarySpectrum (f.view).begin(), Access::primarySpectrum (f.view).end()), -10.0f)
         << "hiding a component keeps measuring it";
 
     f.view.setCurveDecay (0.0f);
     f.view.setChannelMode (1);
-    EXPECT_EQ (*std::max_element (SpectrumAnalyzerAccess::primarySpectrum (f.view).begin(), SpectrumAnalyzerAccess::primarySpectrum (f.view).end()), floor);
-    EXPECT_EQ (*std::max_element (SpectrumAnalyzerAccess::primaryDisplay (f.view).begin(), SpectrumAnalyzerAccess::primaryDisplay (f.view).end()), floor);
+    EXPECT_EQ (*std::max_element (Access::primarySpectrum (f.view).begin(), Access::primarySpectrum (f.view).end()), floor);
+    EXPECT_EQ (*std::max_element (Access::primaryDisplay (f.view).begin(), Access::primaryDisplay (f.view).end()), floor);
 
     // Left/right: a tone on the left only shows in the primary curve.
     juce::AudioBuffer<float> block (2, 8192);
@@ -542,8 +547,8 @@ TEST (SpectrumAnalyzer, ChannelModeAndVisibilityResetOrKeepTheCurves)
     block.clear (1, 0, 8192);
     f.push (block);
     f.tick();
-    EXPECT_GT (*std::max_element (SpectrumAnalyzerAccess::primarySpectrum (f.view).begin(), SpectrumAnalyzerAccess::primarySpectrum (f.view).end()), -7.5f);
-    EXPECT_EQ (*std::max_element (SpectrumAnalyzerAccess::secondarySpectrum (f.view).begin(), SpectrumAnalyzerAccess::secondarySpectrum (f.view).end()), floor);
+    EXPECT_GT (*std::max_element (Access::primarySpectrum (f.view).begin(), Access::primarySpectrum (f.view).end()), -7.5f);
+    EXPECT_EQ (*std::max_element (Access::secondarySpectrum (f.view).begin(), Access::secondarySpectrum (f.view).end()), floor);
 }
 
 TEST (SpectrumAnalyzer, ShowingTheReferenceSeedsItsCurvesOnce)
@@ -553,7 +558,7 @@ TEST (SpectrumAnalyzer, ShowingTheReferenceSeedsItsCurvesOnce)
     f.finishWarmUp();
     f.feed (1000.0, 0.5f, 8192, 8192, true);
     f.feedConstant (0.0f, 1);
-    const auto& ghost = SpectrumAnalyzerAccess::ghost (f.view);
+    const auto& ghost = Access::ghost (f.view);
     EXPECT_EQ (*std::max_element (ghost.primaryDisplay.begin(), ghost.primaryDisplay.end()), f.view.getMinDb())
         << "hidden reference curves are not eased";
 
@@ -606,7 +611,7 @@ TEST (SpectrumAnalyzer, ReferenceThatStopsMidTickKeepsItsScheduleAndLastSpectrum
 
     f.feed (1000.0, 0.5f, 8192 + 1000, 9192, true); // stops 1000 samples into the next hop
     f.feedConstant (0.0f, 2048);
-    const auto& ghost = SpectrumAnalyzerAccess::ghost (f.view);
+    const auto& ghost = Access::ghost (f.view);
     EXPECT_EQ (ghost.hopCounter, 1000);
     const auto shown = ghost.primarySpectrum;
     EXPECT_NEAR (shown[binOf (1000.0)], -6.0f, 1.0f);
@@ -639,16 +644,16 @@ TEST (SpectrumAnalyzer, SampleRateChangeWithAReferenceMeasuresAtTheNewRate)
 
     f.setRate (96000.0);
     EXPECT_EQ (f.view.getDisplayedMaxFrequency(), 48000.0f);
-    EXPECT_EQ (SpectrumAnalyzerAccess::engine (f.view).getSampleRate(), 96000.0);
+    EXPECT_EQ (Access::engine (f.view).getSampleRate(), 96000.0);
 
     f.referencePhase = 0.0;
     f.feed (3000.0, 0.5f, 16384, 16384, true);
     f.feedConstant (0.0f, 1);
-    const auto& ghost = SpectrumAnalyzerAccess::ghost (f.view);
+    const auto& ghost = Access::ghost (f.view);
     EXPECT_EQ (SpectrumAnalyzerFixture::peakBin (ghost.primarySpectrum), (int) std::lround (3000.0 / binHz (f.view)));
     for (auto v : ghost.primarySpectrum)
         ASSERT_TRUE (std::isfinite (v));
-    EXPECT_EQ ((int) SpectrumAnalyzerAccess::binPositions (f.view).size(), SpectrumAnalyzerAccess::numBins (f.view));
+    EXPECT_EQ ((int) Access::binPositions (f.view).size(), Access::numBins (f.view));
 }
 
 TEST (SpectrumAnalyzer, FftOrderChangeWithAReferenceResizesEverything)
@@ -659,14 +664,14 @@ TEST (SpectrumAnalyzer, FftOrderChangeWithAReferenceResizesEverything)
     f.view.setInfinitePeakHold (true);
 
     f.view.setFftOrder (12);
-    const auto& ghost = SpectrumAnalyzerAccess::ghost (f.view);
+    const auto& ghost = Access::ghost (f.view);
     EXPECT_EQ (ghost.fifo.getNumReadable(), 0) << "reference samples of the old size are dropped";
     EXPECT_EQ (ghost.fifo.getCapacity(), 16384);
-    for (const auto* v : { &SpectrumAnalyzerAccess::primarySpectrum (f.view), &SpectrumAnalyzerAccess::secondaryDisplay (f.view), &ghost.primarySpectrum,
-                           &ghost.secondaryDisplay, &SpectrumAnalyzerAccess::peakHold (f.view).livePrimary, &SpectrumAnalyzerAccess::peakHold (f.view).ghostSecondary })
+    for (const auto* v : { &Access::primarySpectrum (f.view), &Access::secondaryDisplay (f.view), &ghost.primarySpectrum,
+                           &ghost.secondaryDisplay, &Access::peakHold (f.view).livePrimary, &Access::peakHold (f.view).ghostSecondary })
         EXPECT_EQ ((int) v->size(), 2049);
-    EXPECT_EQ (SpectrumAnalyzerAccess::warmUpSamples (f.view), 4096);
-    EXPECT_EQ ((int) SpectrumAnalyzerAccess::binPositions (f.view).size(), 2049);
+    EXPECT_EQ (Access::warmUpSamples (f.view), 4096);
+    EXPECT_EQ ((int) Access::binPositions (f.view).size(), 2049);
 
     f.feed (1000.0, 0.5f, 3000, 3000, true);
     f.feedConstant (0.0f, 4096 + 1024);
@@ -691,13 +696,13 @@ TEST (SpectrumAnalyzer, NonFiniteSamplesLeaveFiniteCurves)
     f.tick();
     f.feed (1000.0, 0.5f, 4096, 2048);
 
-    const auto& ghost = SpectrumAnalyzerAccess::ghost (f.view);
-    const auto& held = SpectrumAnalyzerAccess::peakHold (f.view);
-    for (const auto* v : { &SpectrumAnalyzerAccess::primarySpectrum (f.view), &SpectrumAnalyzerAccess::secondarySpectrum (f.view), &SpectrumAnalyzerAccess::primaryDisplay (f.view),
+    const auto& ghost = Access::ghost (f.view);
+    const auto& held = Access::peakHold (f.view);
+    for (const auto* v : { &Access::primarySpectrum (f.view), &Access::secondarySpectrum (f.view), &Access::primaryDisplay (f.view),
                            &ghost.primarySpectrum, &ghost.secondaryDisplay, &held.livePrimary, &held.ghostSecondary })
         for (auto x : *v)
             ASSERT_TRUE (std::isfinite (x));
-    EXPECT_TRUE (std::isfinite (SpectrumAnalyzerAccess::subsonicLevel (f.view)));
+    EXPECT_TRUE (std::isfinite (Access::subsonicLevel (f.view)));
 }
 
 //==============================================================================
@@ -784,10 +789,10 @@ TEST (SpectrumAnalyzerStress, AudioThreadPushesWhileTheMessageThreadAnalysesAndR
     audio.join();
     EXPECT_GT (pushed.load(), 0);
 
-    const auto bins = (size_t) SpectrumAnalyzerAccess::numBins (f.view);
-    const auto& ghost = SpectrumAnalyzerAccess::ghost (f.view);
-    for (const auto* v : { &SpectrumAnalyzerAccess::primarySpectrum (f.view), &SpectrumAnalyzerAccess::secondaryDisplay (f.view), &ghost.primarySpectrum,
-                           &ghost.secondaryDisplay, &SpectrumAnalyzerAccess::peakHold (f.view).livePrimary })
+    const auto bins = (size_t) Access::numBins (f.view);
+    const auto& ghost = Access::ghost (f.view);
+    for (const auto* v : { &Access::primarySpectrum (f.view), &Access::secondaryDisplay (f.view), &ghost.primarySpectrum,
+                           &ghost.secondaryDisplay, &Access::peakHold (f.view).livePrimary })
     {
         ASSERT_EQ (v->size(), bins);
         for (auto x : *v)
