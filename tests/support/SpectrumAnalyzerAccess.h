@@ -14,6 +14,8 @@ struct TestAccess<SpectrumCurves>
     static const std::vector<float>& binPositions (const SpectrumCurves& c) { return c.binPositions; }
     static const PeakHoldStore& peakHold (const SpectrumCurves& c) { return c.peakHold; }
     static const SpectrumEngine& engine (const SpectrumCurves& c) { return c.engine; }
+    static ChannelMode channelMode (const SpectrumCurves& c) { return c.channelMode; }
+    static float curveEasing (const SpectrumCurves& c) { return c.getCurveEasing(); }
 };
 
 template <>
@@ -63,7 +65,7 @@ struct TestAccess<SpectrumAnalyzer>
     static juce::Rectangle<int> cursorRepaintArea (const View& v) { return v.getCursorRepaintArea(); }
     static const ReferenceLine& referenceLineSlot (const View& v, int slot) { return v.referenceLines[juce::jlimit (0, maxReferenceLines - 1, slot)]; }
     static CurveDrawOrder& curveDrawOrder (View& v) { return v.curveDrawOrder; }
-    static int channelMode (const View& v) { return static_cast<int> (v.curves.getChannelMode()); }
+    static int channelMode (const View& v) { return static_cast<int> (Curves::channelMode (v.curves)); }
     static bool isPrimaryVisible (const View& v) { return v.style.primaryVisible; }
 
     // Analysis and curves.
@@ -71,7 +73,7 @@ struct TestAccess<SpectrumAnalyzer>
     static int fifoCapacity (const View& v) { return v.curves.getFifoCapacity(); }
     static int hopCounter (const View& v) { return Curves::hopCounter (v.curves); }
     static int warmUpSamples (const View& v) { return Curves::warmUpSamples (v.curves); }
-    static float curveEasing (const View& v) { return v.curves.getCurveEasing(); }
+    static float curveEasing (const View& v) { return Curves::curveEasing (v.curves); }
     static float subsonicLevel (const View& v) { return v.curves.getSubsonicLevel(); }
     static const std::vector<float>& binPositions (const View& v) { return Curves::binPositions (v.curves); }
     static const std::vector<float>& primarySpectrum (const View& v) { return v.curves.getPrimarySpectrum(); }

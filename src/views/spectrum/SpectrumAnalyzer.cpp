@@ -87,6 +87,7 @@ SpectrumCurves::Plot SpectrumAnalyzer::curvePlot() const noexcept
 //==============================================================================
 void SpectrumAnalyzer::processNewData (int numNewSamples)
 {
+    JUCE_ASSERT_MESSAGE_THREAD // the base's timer
     if (frozen || ! isVisible())
     {
         curves.discardPendingReference();
@@ -457,6 +458,7 @@ void SpectrumAnalyzer::setRefSideColour (juce::Colour colour)
 //==============================================================================
 void SpectrumAnalyzer::setFftOrder (int order)
 {
+    JUCE_ASSERT_MESSAGE_THREAD // resizes the history rings the timer reads
     curves.setFftOrder (order);
 
     // Room for a whole tick beyond the window, so every hop reads its own window in time order.

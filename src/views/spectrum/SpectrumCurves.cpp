@@ -121,6 +121,7 @@ float SpectrumCurves::getCurveEasing() const noexcept
 
 bool SpectrumCurves::updateLive (Plot plot, bool spectrumComputed, bool force)
 {
+    jassert (! plot.isEmpty()); // the caller skips a plot without area
     if (spectrumComputed && snapDisplay)
     {
         primaryDisplay = primarySpectrum;
@@ -151,6 +152,7 @@ bool SpectrumCurves::updateLive (Plot plot, bool spectrumComputed, bool force)
 
 bool SpectrumCurves::updateGhost (Plot plot, bool spectrumComputed, bool force)
 {
+    jassert (! plot.isEmpty());
     const auto changed = ghost.easeDisplay (getCurveEasing(), spectrumComputed, easingThresholdDb);
     if (! spectrumComputed && ! changed && ! force)
         return false;

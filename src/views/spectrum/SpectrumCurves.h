@@ -66,7 +66,6 @@ public:
     int getSmoothingMode() const noexcept { return smoothingMode; }
     float getCurveDecay() const noexcept { return curveDecay; }
     float getSlopeDb() const noexcept { return slopeDb; }
-    ChannelMode getChannelMode() const noexcept { return channelMode; }
     bool isInterpolation() const noexcept { return interpolation; }
     bool isCurveSimplify() const noexcept { return curveSimplify; }
     bool isInfinitePeakHold() const noexcept { return peakHold.infinite; }
@@ -80,9 +79,8 @@ public:
     /** The reference display takes the newest reference spectra (when it is shown again). */
     void seedReferenceDisplay() { ghost.seedDisplay(); }
 
-    /** Fraction of the remaining distance a displayed curve moves per tick, 0..1. */
-    float getCurveEasing() const noexcept;
-    /** Eases the display curves and rebuilds their paths; true when something was rebuilt. */
+    /** Eases the display curves and rebuilds their paths on a plot with an area; true when
+        something was rebuilt. */
     bool updateLive (Plot plot, bool spectrumComputed, bool force);
     bool updateGhost (Plot plot, bool spectrumComputed, bool force);
     /** Every path again, after a change of the plot, the levels or the bins; the reference only when shown. */
@@ -111,6 +109,8 @@ public:
 private:
     friend struct TestAccess<SpectrumCurves>;
 
+    /** Fraction of the remaining distance a displayed curve moves per tick, 0..1. */
+    float getCurveEasing() const noexcept;
     void resetLiveCurves();
     void updateSubsonicLevel();
     void buildCurvePath (juce::Path& path, const std::vector<float>& levelsDb, float width, float height, bool closed,

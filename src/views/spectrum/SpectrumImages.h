@@ -48,10 +48,6 @@ public:
         under the curves into g (component units). */
     void paint (juce::Graphics& g, const juce::Component& view, const CurveScene& scene);
 
-    /** The view's physical scale as last taken; 0 before the first layout. */
-    float getPhysicalScale() const noexcept { return physicalScale; }
-    juce::Point<float> getSubPixelOffset() const noexcept { return subPixelOffset; }
-
 private:
     friend struct TestAccess<SpectrumImages>;
 
