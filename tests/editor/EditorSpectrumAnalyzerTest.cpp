@@ -12,10 +12,7 @@
 namespace
 {
     using Access = SpectrumAnalyzerAccess;
-}
 
-namespace
-{
     SpectrumAnalyzer* findAnalyzer (juce::Component& editor)
     {
         for (auto* child : editor.getChildren())

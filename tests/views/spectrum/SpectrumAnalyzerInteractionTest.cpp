@@ -13,10 +13,7 @@
 namespace
 {
     using Access = SpectrumAnalyzerAccess;
-}
 
-namespace
-{
     using Mods = juce::ModifierKeys;
 
     const Mods left { Mods::leftButtonModifier };

@@ -11,10 +11,7 @@
 namespace
 {
     using Access = SpectrumAnalyzerAccess;
-}
 
-namespace
-{
     // The default transform at 48 kHz has 5.86 Hz bins: bin 12 (70.3 Hz) sits on a bin centre, where
     // the logarithmic axis spreads the peak over tens of pixels.
     constexpr float toneBin = 12.0f;

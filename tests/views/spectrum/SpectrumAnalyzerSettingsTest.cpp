@@ -10,10 +10,7 @@
 namespace
 {
     using Access = SpectrumAnalyzerAccess;
-}
 
-namespace
-{
     const char* const blockKeys[] = {
         "minDb", "maxDb", "minFreq", "maxFreq", "followNyquist", "smoothingMode", "fftOrder", "overlapFactor",
         "curveDecay", "slopeDb", "fillMode", "solidFill", "showTooltip", "interpolation", "curveSimplify",

@@ -9,10 +9,7 @@
 namespace
 {
     using Access = SpectrumAnalyzerAccess;
-}
 
-namespace
-{
     float binHz (const SpectrumAnalyzer& view) { return (float) view.getSampleRate() / (float) view.getFftSize(); }
 }
 
