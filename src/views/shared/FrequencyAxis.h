@@ -3,6 +3,7 @@
 /** Displayed frequency and level range of a frequency plot, with the position mappings. */
 struct FrequencyAxis
 {
+    /** The numbers are the stored ones ("frequencyScale"). */
     enum Scale : int
     {
         logarithmic = 0,
@@ -14,7 +15,7 @@ struct FrequencyAxis
     float octaves = 9.965784f;   // log2 (maxFrequency / minFrequency), kept up to date by the owner
     float minDb = -100.0f;
     float maxDb = 0.0f;
-    int frequencyScale = logarithmic;
+    Scale frequencyScale = logarithmic; // any other number draws as logarithmic
 
     /** Position along a plot of the given length; 0 for frequencies at or below 0 Hz; not clamped. */
     float frequencyToPosition (float hz, float length) const noexcept;

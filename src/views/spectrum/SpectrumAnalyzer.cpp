@@ -412,7 +412,7 @@ void SpectrumAnalyzer::setFrequencyScale (int scale)
     if (scale == axis.frequencyScale)
         return;
 
-    axis.frequencyScale = scale;
+    axis.frequencyScale = static_cast<FrequencyAxis::Scale> (scale); // kept as given, as it is stored
     if (plotArea.getWidth() > 0.0f)
         rebuildBinPositions();
     updateLayout();

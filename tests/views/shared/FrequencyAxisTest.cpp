@@ -12,7 +12,7 @@ namespace
         axis.minFrequency = lo;
         axis.maxFrequency = hi;
         axis.octaves = std::log2 (hi / lo);
-        axis.frequencyScale = scale;
+        axis.frequencyScale = static_cast<FrequencyAxis::Scale> (scale);
         return axis;
     }
 }

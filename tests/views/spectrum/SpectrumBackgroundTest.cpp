@@ -17,7 +17,7 @@ namespace
         a.octaves = std::log2 (maxF / minF);
         a.minDb = minDb;
         a.maxDb = maxDb;
-        a.frequencyScale = scale;
+        a.frequencyScale = static_cast<FrequencyAxis::Scale> (scale);
         return a;
     }
 
