@@ -2,7 +2,6 @@
 
 #include "services/AnalyzerSettings.h"
 #include "services/AppSettings.h"
-#include "views/spectrum/FrequencyBands.h"
 #include "views/spectrum/SpectrumBackground.h"
 #include "views/spectrum/SpectrumGeometry.h"
 

@@ -22,9 +22,12 @@
 
 /**
     The live FFT spectrum of the two components of the channel split, with the reference ("ghost")
-    spectrum, infinite peak hold, guidelines and the overlays. The audio thread only writes the two
-    FIFOs (pushSamples, pushGhostSamples); the analysis runs on the view's 16 ms timer and every
-    other operation on the message thread.
+    spectrum, infinite peak hold, guidelines and the overlays. It holds the settings, the axis and
+    the layout, and four parts that do the work: SpectrumCurves (analysis and curve paths),
+    SpectrumImages (the cached images and their composition), SpectrumGestures (the mouse) and
+    SpectrumOverlays (what is drawn over the images). The audio thread only writes the two FIFOs
+    (pushSamples, pushGhostSamples); the analysis runs on the view's 16 ms timer and every other
+    operation on the message thread.
 */
 class SpectrumAnalyzer : public AudioVisualizerBase,
                          public IAudioDataSink,
@@ -149,6 +152,7 @@ public:
     /** Ends a held band and tells the owner; nothing when no band is held. */
     void releaseBandFilter() { gestures.releaseBandFilter(); }
 
+    // What the benches and the fixtures read to size their blocks.
     int getFftSize() const noexcept { return curves.getFftSize(); }
     int getHopSize() const noexcept { return curves.getHopSize(); }
 
