@@ -18,7 +18,6 @@ namespace
 
 void SpectrumOverlays::setAudition (const FrequencyAxis& axis, float hz, float q, float width, float height)
 {
-    auditionFrequency = hz;
     auditionLabel = auditionFrequencyText (hz);
     auditionLabelWidth = measureTextWidth (auditionLabelFont(), auditionLabel) + 8;
     buildAuditionResponsePath (auditionPath, axis, hz, q, width, height);
@@ -64,7 +63,7 @@ void SpectrumOverlays::paintAudition (juce::Graphics& g, const Scene& scene) con
     g.strokePath (auditionPath, juce::PathStrokeType (1.5f), origin);
 
     const auto range = axis.maxDb - axis.minDb;
-    const auto cx = plot.getX() + axis.frequencyToPosition (auditionFrequency, plot.getWidth());
+    const auto cx = plot.getX() + axis.frequencyToPosition (scene.gestures.getAuditionFrequency(), plot.getWidth());
     const auto y0 = range != 0.0f ? plot.getY() + (1.0f - (0.0f - axis.minDb) / range) * plot.getHeight() : plot.getY();
     const juce::Rectangle<float> box (cx - (float) auditionLabelWidth * 0.5f, y0 - 22.0f, (float) auditionLabelWidth, 16.0f);
 

@@ -42,7 +42,6 @@ private:
     void paintCursor (juce::Graphics& g, const Scene& scene) const;
 
     juce::Path auditionPath; // plot coordinates
-    float auditionFrequency = 1000.0f;
     juce::String auditionLabel;
     int auditionLabelWidth = 0;
 };
