@@ -2,6 +2,8 @@
 # Builds and runs every test: unit tests and the end-to-end run of the standalone (release),
 # the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer, the thread
 # hand-over stress tests under ThreadSanitizer, and the fuzzers for a fixed time.
+# Which tests each run selects, and the sanitizer options, are the test presets in
+# CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,19 +17,17 @@ werror=OFF
 echo "== release build and tests"
 cmake --preset release -DZANDREL_WERROR=$werror
 cmake --build --preset release
-ctest --test-dir build/release -j"$jobs" --output-on-failure
+ctest --preset release -j"$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake --preset asan -DZANDREL_WERROR=$werror
 cmake --build --preset asan --target ZandrelTests
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build/asan -j"$jobs" --output-on-failure -E EndToEnd
+ctest --preset asan -j"$jobs"
 
 echo "== ThreadSanitizer (hand-over stress tests)"
 cmake --preset tsan -DZANDREL_WERROR=$werror
 cmake --build --preset tsan --target ZandrelTests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
-    ctest --test-dir build/tsan -j"$jobs" --output-on-failure -R Stress
+ctest --preset tsan -j"$jobs"
 
 echo "== fuzzers"
 ./scripts/run-fuzzers.sh "${FUZZ_SECONDS:-30}"

@@ -4,11 +4,7 @@
 #include "SharedStrings.h"
 #include "editor/ZandrelAudioProcessorEditor.h"
 #include "services/AppSettings.h"
-
-namespace
-{
-    constexpr const char* currentVersion = ZANDREL_VERSION_STRING;
-}
+#include "services/BuildInfo.h"
 
 ZandrelAudioProcessor::ZandrelAudioProcessor()
     : ZandrelAudioProcessor (AnalyticsManager::Config::fromBuild(), UpdateChecker::Config::fromBuild())
@@ -22,7 +18,7 @@ ZandrelAudioProcessor::ZandrelAudioProcessor (AnalyticsManager::Config analytics
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Parameters", createParameterLayout()),
       displayState (DisplayIds::Display),
-      updateChecker (currentVersion, std::move (updateConfig))
+      updateChecker (BuildInfo::versionString, std::move (updateConfig))
 {
     parameterListener = std::make_unique<ParameterListener> (parameters, dsp);
     for (auto& id : ParameterListener::processingParameterIds())

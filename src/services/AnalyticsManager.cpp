@@ -1,5 +1,6 @@
 #include "AnalyticsManager.h"
 #include "AppSettings.h"
+#include "BuildInfo.h"
 #include "ServiceUrl.h"
 
 #include <random>
@@ -26,7 +27,7 @@ namespace
 //==============================================================================
 AnalyticsManager::Config AnalyticsManager::Config::fromBuild()
 {
-    return { ZANDREL_ANALYTICS_ENDPOINT, ZANDREL_ANALYTICS_MEASUREMENT_ID, ZANDREL_ANALYTICS_API_SECRET };
+    return { BuildInfo::analyticsEndpoint, BuildInfo::analyticsMeasurementId, BuildInfo::analyticsApiSecret };
 }
 
 bool AnalyticsManager::Config::isUsable() const
@@ -49,7 +50,7 @@ AnalyticsManager::AnalyticsManager (Config c)
         startThread (juce::Thread::Priority::low);
 
     Event loaded { "plugin_loaded", {} };
-    loaded.params.set ("version", ZANDREL_VERSION_STRING);
+    loaded.params.set ("version", BuildInfo::versionString);
     loaded.params.set ("os", getOperatingSystemName (juce::SystemStats::getOperatingSystemType()));
     loaded.params.set ("format", getPluginFormatName());
     trackEvent (loaded);

@@ -1,5 +1,6 @@
 #include "UpdateChecker.h"
 #include "AppSettings.h"
+#include "BuildInfo.h"
 #include "ServiceUrl.h"
 
 #include <limits>
@@ -112,7 +113,7 @@ namespace
 //==============================================================================
 UpdateChecker::Config UpdateChecker::Config::fromBuild()
 {
-    return { ZANDREL_UPDATE_URL };
+    return { BuildInfo::updateUrl };
 }
 
 bool UpdateChecker::Config::isUsable() const

@@ -2,21 +2,15 @@
 
 #include "ThemePalette.h"
 
-#if ZANDREL_HAS_BINARY_DATA
- #include "BinaryData.h"
-#endif
+#include "BinaryData.h"
 
 namespace
 {
     juce::Typeface::Ptr makeEmbeddedTypeface (const char* resourceName)
     {
-       #if ZANDREL_HAS_BINARY_DATA
         int size = 0;
         if (const auto* data = BinaryData::getNamedResource (resourceName, size); data != nullptr && size > 0)
             return juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
-       #else
-        juce::ignoreUnused (resourceName);
-       #endif
         return {};
     }
 

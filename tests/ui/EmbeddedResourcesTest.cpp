@@ -5,16 +5,6 @@
 
 namespace
 {
-    // The checkout this binary was built from: the first parent folder holding resources/README.md.
-    juce::File findSourceRoot()
-    {
-        auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-        for (; ! dir.isRoot(); dir = dir.getParentDirectory())
-            if (dir.getChildFile ("resources/README.md").existsAsFile())
-                return dir;
-        return {};
-    }
-
     struct ResourceRow
     {
         const char* name;
@@ -32,8 +22,8 @@ namespace
 
 TEST (EmbeddedResources, EachEqualsItsSourceFileByteForByte)
 {
-    const auto root = findSourceRoot();
-    ASSERT_TRUE (root.isDirectory());
+    const juce::File root (ZANDREL_SOURCE_DIR);
+    ASSERT_TRUE (root.getChildFile ("resources").isDirectory()) << root.getFullPathName();
 
     for (const auto& row : resourceRows)
     {
