@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestAccess.h"
+
 #include "IAudioDataSink.h"
 #include "IGhostDataSink.h"
 
@@ -54,6 +56,8 @@ public:
     juce::SpinLock& getLock() noexcept { return lock; }
 
 private:
+    friend struct TestAccess<AudioSinkRegistry>;
+
     juce::SpinLock lock;
     std::vector<AudioSinkEntry> audioSinks;
     std::vector<IGhostDataSink*> ghostSinks;

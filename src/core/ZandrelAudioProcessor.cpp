@@ -241,8 +241,8 @@ void ZandrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
         && juce::MessageManager::getInstance()->isThisTheMessageThread())
     {
-        if (auto* editor = dynamic_cast<ZandrelAudioProcessorEditor*> (getActiveEditor()))
-            editor->storeDisplayState();
+        if (storeEditorState != nullptr)
+            storeEditorState();
     }
 
     PluginState::writePluginState (parameters, displayState, destData);

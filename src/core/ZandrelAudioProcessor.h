@@ -15,6 +15,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 /** Where the reference comes from. */
@@ -105,6 +106,8 @@ public:
     juce::AudioProcessorValueTreeState parameters;
     juce::ValueTree displayState;
     std::atomic<int> stateGeneration { 0 };
+    /** Message thread: set by the open editor, so that a state save carries the live view state. */
+    std::function<void()> storeEditorState;
 
     ZandrelDSP dsp;
     std::unique_ptr<ParameterListener> parameterListener;

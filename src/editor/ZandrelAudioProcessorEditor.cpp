@@ -1,140 +1,438 @@
 #include "ZandrelAudioProcessorEditor.h"
 
+#include "AboutPanel.h"
+#include "PanelBackdrop.h"
+#include "SpaceInvadersOverlay.h"
 #include "core/AudioSinkRegistry.h"
 #include "core/SharedStrings.h"
 #include "core/ZandrelAudioProcessor.h"
+#include "panels/CalibrationPanel.h"
+#include "preferences/PreferencePanel.h"
 #include "services/AnalyzerSettings.h"
 #include "services/AppSettings.h"
+#include "ui/ThemePalette.h"
+
+#include <cmath>
 
 namespace
 {
     const juce::Identifier presetNameId { "presetName" };
+
+    constexpr int minWidth = 1100, minHeight = 600, maxWidth = 2200, maxHeight = 1200;
+    constexpr int minPanelWidth = 160, maxPanelWidth = 320;
+
+    // A stored number, or the fallback when the text is empty or not a number at all (JUCE would
+    // read such text as 0, which is a valid theme).
+    int storedInt (const juce::PropertiesFile* file, const char* key, int fallback)
+    {
+        if (file == nullptr || ! file->containsKey (key))
+            return fallback;
+        const auto text = file->getValue (key).trim();
+        if (text.isEmpty() || ! text.containsOnly ("+-0123456789"))
+            return fallback;
+        return text.getIntValue();
+    }
+
+    double storedDouble (const juce::PropertiesFile* file, const char* key, double fallback)
+    {
+        if (file == nullptr || ! file->containsKey (key))
+            return fallback;
+        return file->getDoubleValue (key, fallback);
+    }
+
+    bool storedBool (const char* key, bool fallback)
+    {
+        auto settings = AppSettings::open();
+        return settings ? settings->getBoolValue (key, fallback) : fallback;
+    }
+
+    const char* channelModeName (int mode)
+    {
+        switch (mode)
+        {
+            case 1: return "Left/Right";
+            case 2: return "Tonal/Transient";
+            case 3: return "Mono (L+R)";
+            default: return "Mid/Side";
+        }
+    }
 }
 
+//==============================================================================
 ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), zandrelProcessor (p)
+    : juce::AudioProcessorEditor (p),
+      audioProcessor (p),
+      keyboardEngagement (p.wrapperType != juce::AudioProcessor::wrapperType_Standalone
+                          && p.wrapperType != juce::AudioProcessor::wrapperType_Undefined),
+      lookAndFeelHolder (ZandrelLnfHolder::getShared()),
+      lufsMeterPanel (p),
+      referencePanel (p.referencePlayer, p),
+      presetManager (p.parameters),
+      footerBar (p, p.parameters, &spectrumAnalyzer, &oscilloscopeView),
+      dropOverlay ("Drop to load as reference")
 {
-    setComponentID ("zandrel.contentRoot");
+    displayStateBinder.footerBar = &footerBar;
+    displayStateBinder.spectrumAnalyzer = &spectrumAnalyzer;
+    displayStateBinder.oscilloscopeView = &oscilloscopeView;
+    displayStateBinder.waterfallView = &waterfallView;
+    displayStateBinder.hintBar = &hintBar;
+    displayStateBinder.referencePanel = &referencePanel;
+    displayStateBinder.getReferenceSource = [this]
+    { return static_cast<ReferenceSource> (audioProcessor.referenceSource.load()); };
+    displayStateBinder.setReferenceSource = [this] (ReferenceSource source)
+    { setReferenceSource (static_cast<int> (source)); };
+
+    // Theme and text scale.
+    {
+        auto settings = AppSettings::open();
+        const int theme = storedInt (settings.get(), AppSettings::Keys::uiTheme, ThemePalette::balanced);
+        ThemePalette::setTheme ((theme == 0 || theme == 1) ? theme : ThemePalette::balanced);
+        const double scale = storedDouble (settings.get(), AppSettings::Keys::textScale, 1.0);
+        ThemePalette::setTextScale ((! std::isfinite (scale) || scale <= 0.0) ? 1.0f : (float) scale);
+        textScale = ThemePalette::textScale;
+    }
+
+    if (&getLookAndFeel() != &lookAndFeelHolder->lookAndFeel)
+        setLookAndFeel (&lookAndFeelHolder->lookAndFeel);
+    applyThemeColours();
+
+    contentRoot.setComponentID ("zandrel.contentRoot");
+    addAndMakeVisible (contentRoot);
+    contentRoot.onResized = [this] { layoutContent (contentRoot.getLocalBounds()); };
+    contentRoot.addAndMakeVisible (spectrumAnalyzer);
+    contentRoot.addChildComponent (oscilloscopeView);
+    contentRoot.addChildComponent (waterfallView);
+    contentRoot.addAndMakeVisible (hintBar);
+
+    hintManager.setOnChange ([this] (const HintManager::HintContent& hint) { hintBar.setHint (hint); });
+    hintManager.setDefaultContent ("HOVER", "To see tooltips");
+
+    // Sinks; the destructor removes them before any member goes.
+    const double rate = audioProcessor.getSampleRate();
+    audioProcessor.addAudioSink (&spectrumAnalyzer, AudioSinkKind::Input);
+    audioProcessor.addAudioSink (&oscilloscopeView, AudioSinkKind::Input);
+    audioProcessor.addAudioSink (&waterfallView, AudioSinkKind::Input);
+    audioProcessor.addGhostSink (&spectrumAnalyzer);
+    audioProcessor.addGhostSink (&oscilloscopeView);
+    audioProcessor.addGhostSink (&waterfallView);
+    spectrumAnalyzer.setSampleRate (rate);
+    oscilloscopeView.setSampleRate (rate);
+    waterfallView.setSampleRate (rate);
+    contentRoot.addChildComponent (stereoMeteringPanel);
+    audioProcessor.addAudioSink (&stereoMeteringPanel, AudioSinkKind::Monitor);
+    stereoMeteringPanel.setSampleRate (rate);
+    contentRoot.addChildComponent (lufsMeterPanel);
+    audioProcessor.addAudioSink (&lufsMeterPanel, AudioSinkKind::Input);
+    lufsMeterPanel.setSampleRate (rate);
+
+    {
+        float scaleMin = -15.0f, scaleMax = 2.0f, target = -7.0f;
+        AppSettings::getLufsScaleRange (scaleMin, scaleMax);
+        lufsMeterPanel.setScaleRange (scaleMin, scaleMax);
+        AppSettings::getLufsTarget (target);
+        lufsMeterPanel.setTargetLufs (target);
+        const bool relative = storedBool (AppSettings::Keys::lufsRelative, false);
+        if (relative != lufsMeterPanel.isRelativeMode())
+            lufsMeterPanel.applyRelativeMode (relative);
+        lufsMeterPanel.onRelativeModeChange = [] (bool rel)
+        {
+            if (auto settings = AppSettings::open())
+                settings->setValue (AppSettings::Keys::lufsRelative, rel);
+        };
+        lufsMeterPanel.onTargetChange = [] (float lufs) { AppSettings::setLufsTarget (lufs); };
+    }
+
+    stereoMeteringPanel.setGoniometerMode (static_cast<GoniometerMode> (AppSettings::getGoniometerMode()));
+    audioProcessor.resetLoudnessOnPlay.store (AppSettings::getLufsResetOnPlay());
+
+    contentRoot.addChildComponent (panelDivider);
+    panelDivider.onDrag = [this] (float delta)
+    {
+        meteringPanelWidth = juce::jlimit (minPanelWidth, maxPanelWidth,
+                                           meteringPanelWidth + juce::roundToInt (delta / uiScale));
+        resized();
+    };
+
+    AppSettings::loadAnalyzerSettings (spectrumAnalyzer);
+    waterfallView.setFollowNyquist (spectrumAnalyzer.isFollowNyquist());
+    syncOscilloscopeColours();
 
     {
         auto settings = AppSettings::open();
-        zandrelProcessor.resetLoudnessOnPlay.store (settings ? settings->getBoolValue ("lufsResetOnPlay", false) : false);
+        auto brightness = (float) storedDouble (settings.get(), AppSettings::Keys::displayBrightness, 1.0);
+        if (! std::isfinite (brightness))
+            brightness = 1.0f; // a NaN would reach every trace colour
+        spectrumAnalyzer.setBrightness (brightness);
+        oscilloscopeView.setBrightness (brightness);
+        waterfallView.setBrightness (juce::jlimit (0.0f, 2.0f, brightness));
+        waterfallView.repaint();
     }
 
-    addAndMakeVisible (spectrum);
-    registerSink (&spectrum, AudioSinkKind::Input);
-    registerGhost (&spectrum);
-    addAndMakeVisible (waterfall);
-    registerSink (&waterfall, AudioSinkKind::Input);
-    registerGhost (&waterfall);
+    footerBar.onGhostVisibilityChange = [this] (bool visible) { waterfallView.setSplitView (visible); };
 
-    addAndMakeVisible (oscilloscope);
-    registerSink (&oscilloscope, AudioSinkKind::Input);
-    registerGhost (&oscilloscope);
+    applyDisplayState (audioProcessor.displayState);
+    // The waterfall follows a restored channel mode too, without the event (its callback comes later).
+    if (audioProcessor.displayState.hasProperty (DisplayIds::channelMode))
+        waterfallView.setChannelMode (footerBar.channelModePill.getSelectedIndex());
 
-    // The settings file first; a restored state's Display tree then wins for what it holds.
-    AppSettings::loadAnalyzerSettings (spectrum);
-    spectrum.onSettingsChanged = [this] { AppSettings::saveAnalyzerSettings (spectrum); };
-    spectrum.onAuditionFilter = [this] (bool active, float frequency, float q)
-    { zandrelProcessor.setFilterStageA (active, frequency, q); };
-    spectrum.onBandFilter = [this] (bool active, float centre, float q, bool notch)
-    { zandrelProcessor.setFilterStageB (active, centre, q, notch); };
-    oscilloscope.setTraceColours (spectrum.getMidColour(), spectrum.getSideColour(),
-                                  spectrum.getRefMidColour(), spectrum.getRefSideColour());
+    spectrumAnalyzer.setBandHintsVisible (AppSettings::getBandHints());
+    spectrumAnalyzer.setPianoKeyboardVisible (AppSettings::getPianoKeyboard());
+    spectrumAnalyzer.setHighDpiRendering (AppSettings::getHighDpiSpectrum());
+    oscilloscopeView.setSplitView (AppSettings::getSplitView());
+    oscilloscopeView.setDbCursorEnabled (AppSettings::getScopeDbCursor());
+    spectrumAnalyzer.setSplitSpectrum (storedBool (AppSettings::Keys::splitSpectrum, false));
 
-    applyDisplayState (zandrelProcessor.displayState.createCopy());
-    setCurrentPresetName (zandrelProcessor.displayState.getProperty (presetNameId).toString());
+    spectrumAnalyzer.onFullscreenChange = [this] (bool on) { setAnalyserFullscreen (on); };
+    spectrumAnalyzer.onAuditionFilter = [this] (bool active, float frequency, float q)
+    { audioProcessor.setFilterStageA (active, frequency, q); };
+    spectrumAnalyzer.onBandFilter = [this] (bool active, float centre, float q, bool notch)
+    { audioProcessor.setFilterStageB (active, centre, q, notch); };
+    spectrumAnalyzer.onSettingsChanged = [this] { AppSettings::saveAnalyzerSettings (spectrumAnalyzer); };
 
-    zandrelProcessor.updateChecker.setCallback ([] (const juce::String&, bool) {});
-    syncedGeneration = zandrelProcessor.stateGeneration.load();
+    footerBar.onViewModeChange = [this] (ViewMode mode) { setViewMode (mode); };
+    footerBar.onChannelModeChange = [this] (int mode)
+    {
+        const int m = (mode >= 1 && mode <= 3) ? mode : 0;
+        waterfallView.setChannelMode (m);
+        trackEvent ("channel_mode_changed", channelModeName (m));
+    };
+    footerBar.onWaterfallFftSizeChange = [this] (int index) { waterfallView.setFftOrder (11 + juce::jlimit (0, 2, index)); };
+    footerBar.onWaterfallColourSchemeChange = [this] (int index) { waterfallView.setColourScheme (index); };
+    footerBar.onWaterfallScrollSpeedChange = [this] (int index)
+    { waterfallView.setScrollSpeed (30 << juce::jlimit (0, 3, index)); };
+    footerBar.onWaterfallReassignChange = [this] (bool on) { waterfallView.setReassignmentEnabled (on); };
+    footerBar.onFreezeChange = [this] (bool frozen) { waterfallView.setFrozen (frozen); };
 
-    setResizable (true, true);
-    setSize (1100, 700);
+    headerBar = std::make_unique<HeaderBar> ([] {}, [] {});
+
+    presetManager.captureDisplayState = [this] { return displayStateBinder.captureDisplayState (static_cast<int> (viewMode)); };
+    presetManager.onParametersLoaded = [this]
+    {
+        if (audioProcessor.parameterListener != nullptr)
+            audioProcessor.parameterListener->syncAllParameters();
+        footerBar.syncToggles();
+    };
+    presetManager.setCurrentPresetName (audioProcessor.displayState.getProperty (presetNameId).toString());
+    presetManager.applyDisplayState = [this] (const juce::ValueTree& tree) { applyDisplayState (tree); };
+
+    headerBar->setPresetManager (&presetManager);
+
+    audioProcessor.updateChecker.setCallback (
+        [safeThis = juce::Component::SafePointer<ZandrelAudioProcessorEditor> (this)] (const juce::String& version, bool available)
+        {
+            if (safeThis != nullptr && safeThis->headerBar != nullptr)
+                safeThis->headerBar->setUpdateAvailable (available, version);
+        });
+    headerBar->setUpdateAvailable (audioProcessor.updateChecker.hasCachedUpdate(),
+                                   audioProcessor.updateChecker.getLatestKnownVersion());
+
+    contentRoot.addAndMakeVisible (*headerBar);
+    contentRoot.addAndMakeVisible (footerBar);
+    contentRoot.addChildComponent (referencePanel);
+    referencePanel.getHostSampleRate = [this] { return audioProcessor.getSampleRate(); };
+    lastSampleRate = audioProcessor.getSampleRate();
+    footerBar.onReferencePanelToggle = [this] (bool visible)
+    {
+        referencePanelVisible = visible;
+        layoutContent (contentRoot.getLocalBounds());
+        storeDisplayState();
+    };
+
+    referencePanelVisible = footerBar.isReferencePanelVisible();
+    layoutContent (contentRoot.getLocalBounds());
+
+    footerBar.stereoToggle.onClick = [this] { setSidePanel (true, footerBar.stereoToggle.getToggleState()); };
+    footerBar.lufsToggle.onClick = [this] { setSidePanel (false, footerBar.lufsToggle.getToggleState()); };
+
+    performanceDisplay.processor = &audioProcessor;
+    performanceDisplay.setVisible (showPerformanceDisplay);
+    contentRoot.addChildComponent (performanceDisplay);
+    contentRoot.addChildComponent (dropOverlay);
+
+    {
+        int width = 180;
+        bool visible = false;
+        AppSettings::getMeteringPanelState (width, visible, 180);
+        meteringPanelWidth = juce::jlimit (minPanelWidth, maxPanelWidth, width);
+        if (visible)
+        {
+            meteringVisible = true;
+            stereoMeteringPanel.setVisible (true);
+            footerBar.stereoToggle.setToggleState (true, juce::dontSendNotification);
+        }
+        if (AppSettings::getLufsVisible() && ! stereoMeteringPanel.isVisible())
+        {
+            lufsVisible = true;
+            lufsMeterPanel.setVisible (true);
+            footerBar.lufsToggle.setToggleState (true, juce::dontSendNotification);
+        }
+    }
+
+    uiScale = AppSettings::getUiScale (1.0f);
+
+    {
+        const auto size = AppSettings::getEditorSize();
+        const int width = juce::jlimit (minWidth, maxWidth, size.width);
+        const int height = juce::jlimit (minHeight, maxHeight, size.height);
+        setSize (juce::roundToInt (width * uiScale), juce::roundToInt (height * uiScale));
+        setResizable (true, true);
+        setResizeLimits (juce::roundToInt (minWidth * uiScale), juce::roundToInt (minHeight * uiScale),
+                         juce::roundToInt (maxWidth * uiScale), juce::roundToInt (maxHeight * uiScale));
+    }
+
+    setWantsKeyboardFocus (true);
+    addKeyListener (this);
+
+    headerBar->setHintManager (&hintManager);
+    footerBar.setHintManager (&hintManager);
+    hintBar.setHintManager (&hintManager);
+    referencePanel.setHintManager (&hintManager);
+    stereoMeteringPanel.setHintManager (&hintManager);
+    lufsMeterPanel.setHintManager (&hintManager);
+    spectrumAnalyzer.hintManager = &hintManager;
+    oscilloscopeView.setHintManager (&hintManager);
+    waterfallView.setHintManager (&hintManager);
+
+    uiController.activeControls = &spectrumAnalyzer;
+    AppSettings::loadKeyRemaps (uiController.keyCodes);
+
+    // A state save asks the editor for the live view state (message thread only).
+    audioProcessor.storeEditorState = [this] { storeDisplayState(); };
 
     startTimer (200);
-    zandrelProcessor.addChangeListener (this);
+    lastStateGeneration = audioProcessor.stateGeneration.load();
+    audioProcessor.addChangeListener (this);
 }
 
 ZandrelAudioProcessorEditor::~ZandrelAudioProcessorEditor()
 {
+    setVisible (false);
     stopTimer();
-    zandrelProcessor.removeChangeListener (this);
-    zandrelProcessor.monitorReference.store (false);
-    zandrelProcessor.updateChecker.setCallback (nullptr);
-    storeDisplayState();
+    removeKeyListener (this);
+    audioProcessor.removeChangeListener (this);
+    audioProcessor.storeEditorState = nullptr;
+    audioProcessor.monitorReference.exchange (false);
 
-    for (auto* sink : registeredSinks)
-        zandrelProcessor.removeAudioSink (sink);
-    for (auto* ghost : registeredGhosts)
-        zandrelProcessor.removeGhostSink (ghost);
+    audioProcessor.updateChecker.setCallback (nullptr);
+
+    storeCapturedState();
+
+    presetManager.captureDisplayState = nullptr;
+    presetManager.applyDisplayState = nullptr;
+    presetManager.onParametersLoaded = nullptr;
+
+    audioProcessor.removeGhostSink (&waterfallView);
+    audioProcessor.removeGhostSink (&oscilloscopeView);
+    audioProcessor.removeGhostSink (&spectrumAnalyzer);
+    audioProcessor.removeAudioSink (&lufsMeterPanel);
+    audioProcessor.removeAudioSink (&stereoMeteringPanel);
+    audioProcessor.removeAudioSink (&waterfallView);
+    audioProcessor.removeAudioSink (&oscilloscopeView);
+    audioProcessor.removeAudioSink (&spectrumAnalyzer);
+
+    hintManager.setOnChange (nullptr);
+    spectrumAnalyzer.onFullscreenChange = nullptr;
+    spectrumAnalyzer.onAuditionFilter = nullptr;
+    footerBar.onViewModeChange = nullptr;
+    footerBar.onReferencePanelToggle = nullptr;
+    footerBar.onGhostVisibilityChange = nullptr;
+    referencePanel.getHostSampleRate = nullptr;
+    referencePanel.isListeningToReference = nullptr;
+    referencePanel.onChange = nullptr;
+    referencePanel.onSourceChange = nullptr;
+    referencePanel.onClose = nullptr;
+    referencePanel.onReferenceLoaded = nullptr;
+
+    performanceDisplay.processor = nullptr;
+
+    if (auto settings = AppSettings::open())
+    {
+        settings->setValue (AppSettings::Keys::editorWidth, juce::roundToInt (getWidth() / uiScale));
+        settings->setValue (AppSettings::Keys::editorHeight, juce::roundToInt (getHeight() / uiScale));
+    }
+    if (auto settings = AppSettings::open())
+    {
+        settings->setValue (AppSettings::Keys::meteringPanelW, meteringPanelWidth);
+        settings->setValue (AppSettings::Keys::meteringVisible, meteringVisible);
+    }
+    if (auto settings = AppSettings::open())
+        settings->setValue (AppSettings::Keys::lufsVisible, lufsVisible);
+
+    setLookAndFeel (nullptr);
 }
 
-void ZandrelAudioProcessorEditor::registerSink (IAudioDataSink* sink, int kind)
-{
-    zandrelProcessor.addAudioSink (sink, kind);
-    registeredSinks.add (sink);
-    sink->setSampleRate (zandrelProcessor.getSampleRate());
-}
-
-void ZandrelAudioProcessorEditor::registerGhost (IGhostDataSink* sink)
-{
-    zandrelProcessor.addGhostSink (sink);
-    registeredGhosts.add (sink);
-}
-
-void ZandrelAudioProcessorEditor::storeDisplayState()
-{
-    if (storesSuppressed || captureDisplay == nullptr)
-        return;
-
-    if (zandrelProcessor.stateGeneration.load() != syncedGeneration)
-        return;
-
-    auto tree = captureDisplay();
-    tree.setProperty (presetNameId, currentPresetName, nullptr);
-    zandrelProcessor.displayState = tree;
-}
-
-void ZandrelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    syncedGeneration = zandrelProcessor.stateGeneration.load();
-
-    const auto tree = zandrelProcessor.displayState.createCopy();
-    applyDisplayState (tree);
-
-    if (tree.hasProperty (presetNameId))
-        setCurrentPresetName (tree.getProperty (presetNameId).toString());
-}
-
-void ZandrelAudioProcessorEditor::timerCallback()
-{
-    oscilloscope.setTempoBpm (zandrelProcessor.hostBpm.load());
-}
-
-void ZandrelAudioProcessorEditor::applyDisplayState (const juce::ValueTree& tree)
-{
-    const juce::ScopedValueSetter<bool> suppress (storesSuppressed, true);
-    if (applyDisplay != nullptr)
-        applyDisplay (tree);
-}
-
-void ZandrelAudioProcessorEditor::setCurrentPresetName (const juce::String& name)
-{
-    currentPresetName = name.isEmpty() ? SharedStrings::defaultPresetName : name;
-}
-
+//==============================================================================
 void ZandrelAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff101216));
-    g.setColour (juce::Colour (0xffd8dde6));
-    g.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 28.0f, juce::Font::bold));
-    g.drawText ("ZANDREL", getLocalBounds().removeFromTop (80), juce::Justification::centred);
+    g.fillAll (ThemePalette::background);
 }
 
-void ZandrelAudioProcessorEditor::resized()
+void ZandrelAudioProcessorEditor::parentHierarchyChanged()
 {
-    auto area = getLocalBounds();
-    spectrum.setBounds (area.removeFromTop (area.getHeight() / 2));
-    waterfall.setBounds (area.removeFromLeft (area.getWidth() / 2));
-    oscilloscope.setBounds (area);
+    applyRendererPreference();
+
+    if (audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent()))
+        if (! window->isUsingNativeTitleBar())
+            window->setUsingNativeTitleBar (true);
+}
+
+void ZandrelAudioProcessorEditor::applyRendererPreference()
+{
+    // Linux has one rendering engine; the stored choice has nothing to pick from.
+    auto* peer = getPeer();
+    if (peer == nullptr || peer->getAvailableRenderingEngines().size() < 2)
+        return;
+
+    const int wanted = AppSettings::getSoftwareRenderer() ? 0 : 1;
+    if (wanted != peer->getCurrentRenderingEngine())
+    {
+        peer->setCurrentRenderingEngine (wanted);
+        repaintRecursively (*this);
+    }
+}
+
+bool ZandrelAudioProcessorEditor::keyPressed (const juce::KeyPress&, juce::Component*) { return false; }
+bool ZandrelAudioProcessorEditor::keyStateChanged (bool, juce::Component*) { return false; }
+
+bool ZandrelAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&) { return false; }
+void ZandrelAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int) {}
+void ZandrelAudioProcessorEditor::fileDragExit (const juce::StringArray&) {}
+void ZandrelAudioProcessorEditor::filesDropped (const juce::StringArray&, int, int) {}
+
+ZandrelAudioProcessorEditor* ZandrelAudioProcessorEditor::getFromSafePointer (const juce::Component::SafePointer<juce::Component>& pointer)
+{
+    return dynamic_cast<ZandrelAudioProcessorEditor*> (pointer.getComponent());
+}
+
+//==============================================================================
+void ZandrelAudioProcessorEditor::setSidePanel (bool stereo, bool visible)
+{
+    auto& shown = stereo ? meteringVisible : lufsVisible;
+    auto& other = stereo ? lufsVisible : meteringVisible;
+    juce::Component& panel = stereo ? static_cast<juce::Component&> (stereoMeteringPanel) : lufsMeterPanel;
+    juce::Component& otherPanel = stereo ? static_cast<juce::Component&> (lufsMeterPanel) : stereoMeteringPanel;
+    auto& otherToggle = stereo ? footerBar.lufsToggle : footerBar.stereoToggle;
+
+    shown = visible;
+    panel.setVisible (visible);
+    if (visible && other)
+    {
+        other = false;
+        otherPanel.setVisible (false);
+        otherToggle.setToggleState (false, juce::dontSendNotification);
+    }
+    resized();
+}
+
+void ZandrelAudioProcessorEditor::trackEvent (const juce::String& name, const juce::String& mode)
+{
+    if (audioProcessor.analytics == nullptr)
+        return;
+
+    AnalyticsManager::Event event { name, {} };
+    event.params.set ("mode", mode);
+    audioProcessor.analytics->trackEvent (event);
 }

@@ -1,5 +1,21 @@
 #pragma once
 
+#include "DisplayStateBinder.h"
+#include "DropOverlay.h"
+#include "FooterBar.h"
+#include "HeaderBar.h"
+#include "HintBar.h"
+#include "PanelDivider.h"
+#include "PerformanceDisplay.h"
+#include "UIController.h"
+#include "core/TestAccess.h"
+#include "core/ViewMode.h"
+#include "panels/LufsMeterPanel.h"
+#include "panels/ReferencePanel.h"
+#include "panels/StereoMeteringPanel.h"
+#include "services/PresetManager.h"
+#include "ui/HintManager.h"
+#include "ui/ZandrelLnfHolder.h"
 #include "views/oscilloscope/OscilloscopeView.h"
 #include "views/spectrum/SpectrumAnalyzer.h"
 #include "views/waterfall/WaterfallView.h"
@@ -7,57 +23,137 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <memory>
 
 class ZandrelAudioProcessor;
-class IAudioDataSink;
-class IGhostDataSink;
+class PreferencePanel;
+class CalibrationPanel;
+class AboutPanel;
+class PanelBackdrop;
+class SpaceInvadersOverlay;
 
 /**
-    The editor window's content. Registers its views as sinks, keeps the processor's Display
-    tree in step with the live view state, and takes part in the state-restore protocol.
+    The editor window. Its only child is the content root, which holds every other component at
+    unscaled size and is scaled as a whole by the UI scale. Registers the views and meter panels as
+    sinks, follows the processor from a 200 ms timer, and keeps the processor's Display tree equal
+    to the live view state except while a restored state waits for its change message.
+    Message thread.
 */
 class ZandrelAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                    private juce::ChangeListener,
-                                    private juce::Timer
+                                    public juce::KeyListener,
+                                    public juce::ChangeListener,
+                                    public juce::FileDragAndDropTarget,
+                                    public juce::Timer
 {
 public:
     explicit ZandrelAudioProcessorEditor (ZandrelAudioProcessor&);
     ~ZandrelAudioProcessorEditor() override;
 
-    /** Message thread: captures the live view state into the processor, unless a restore is pending. */
-    void storeDisplayState();
+    /** Holds every child at unscaled size; scaled as a whole by the UI scale. */
+    class ContentRoot : public juce::Component
+    {
+    public:
+        std::function<void()> onResized;
+        void resized() override;
+    };
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
-    const juce::String& getCurrentPresetName() const noexcept { return currentPresetName; }
-    OscilloscopeView& getOscilloscope() noexcept { return oscilloscope; }
-    int getSyncedGeneration() const noexcept { return syncedGeneration; }
+    using juce::AudioProcessorEditor::keyPressed;
+    using juce::AudioProcessorEditor::keyStateChanged;
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    bool keyStateChanged (bool isKeyDown, juce::Component*) override;
 
-    /** Captures the views into a Display tree; empty until views exist. */
-    std::function<juce::ValueTree()> captureDisplay;
-    /** Pushes a Display tree into the views. */
-    std::function<void (const juce::ValueTree&)> applyDisplay;
+    bool isInterestedInFileDrag (const juce::StringArray&) override;
+    void fileDragEnter (const juce::StringArray&, int, int) override;
+    void fileDragExit (const juce::StringArray&) override;
+    void filesDropped (const juce::StringArray&, int, int) override;
 
-private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void timerCallback() override;
-    void applyDisplayState (const juce::ValueTree& tree);
-    void setCurrentPresetName (const juce::String& name);
 
-    void registerSink (IAudioDataSink* sink, int kind);
-    void registerGhost (IGhostDataSink* sink);
+    //==============================================================================
+    /** Lays the content root's children out over an area in content-root pixels. */
+    void layoutContent (juce::Rectangle<int> area);
+    /** Keeps the unscaled size; new resize limits. */
+    void setUiScale (float scale);
+    void setAnalyserFullscreen (bool on);
 
-    ZandrelAudioProcessor& zandrelProcessor;
-    SpectrumAnalyzer spectrum;
-    WaterfallView waterfall;
-    OscilloscopeView oscilloscope;
-    juce::Array<IAudioDataSink*> registeredSinks;
-    juce::Array<IGhostDataSink*> registeredGhosts;
+    /** Captures the live view state into the processor, unless a tree is being applied or a
+        restored state has not been seen yet. */
+    void storeDisplayState();
+    /** Applies a deep copy with storing suppressed. */
+    void applyDisplayState (const juce::ValueTree& display);
+    void setViewMode (ViewMode mode);
+    ViewMode getViewMode() const noexcept { return viewMode; }
 
-    juce::String currentPresetName;
-    int syncedGeneration = 0;
-    bool storesSuppressed = false;
+    bool isFileReferenceAudible() const;
+    void refreshReferenceCaption();
+    void setReferenceSource (int source);
+
+    void applyRendererPreference();
+    void applyThemeColours();
+    void applyTextScale();
+    void syncOscilloscopeColours();
+    static void repaintRecursively (juce::Component&);
+    static void resizeDescendants (juce::Component&);
+
+    static ZandrelAudioProcessorEditor* getFromSafePointer (const juce::Component::SafePointer<juce::Component>&);
+
+    /** The reference file's name for the caption: no folder, no extension (a leading dot is part
+        of the name). */
+    static juce::String referenceCaptionName (const juce::String& path);
+
+private:
+    friend struct TestAccess<ZandrelAudioProcessorEditor>;
+
+    void applyViewModeCallback (ViewMode mode);
+    void setSidePanel (bool stereo, bool visible);
+    void storeCapturedState();
+    void trackEvent (const juce::String& name, const juce::String& mode);
+
+    ZandrelAudioProcessor& audioProcessor;
+    UIController uiController;
+    KeyboardEngagement keyboardEngagement;
+    std::shared_ptr<ZandrelLnfHolder> lookAndFeelHolder;
+    ContentRoot contentRoot;
+    float uiScale = 1.0f;
+    float textScale = 1.0f;
+    HintManager hintManager;
+    SpectrumAnalyzer spectrumAnalyzer;
+    OscilloscopeView oscilloscopeView;
+    WaterfallView waterfallView;
+    ViewMode viewMode = ViewMode::Spectrum;
+    StereoMeteringPanel stereoMeteringPanel;
+    bool meteringVisible = false;
+    LufsMeterPanel lufsMeterPanel;
+    bool lufsVisible = false;
+    ReferencePanel referencePanel;
+    bool referencePanelVisible = false;
+    int meteringPanelWidth = 180;
+    PresetManager presetManager;
+    std::unique_ptr<HeaderBar> headerBar;
+    FooterBar footerBar;
+    HintBar hintBar;
+    DisplayStateBinder displayStateBinder;
+    std::unique_ptr<PreferencePanel> preferencePanel;
+    std::unique_ptr<CalibrationPanel> calibrationPanel;
+    std::unique_ptr<AboutPanel> aboutPanel;
+    std::unique_ptr<PanelBackdrop> panelBackdrop;
+    PanelDivider panelDivider;
+    std::unique_ptr<SpaceInvadersOverlay> gameOverlay;
+    PerformanceDisplay performanceDisplay;
+    DropOverlay dropOverlay;
+    bool showPerformanceDisplay = false;
+    HintManager::ScopedHint snapshotHint;
+    int lastStateGeneration = 0;
+    bool suppressStateStore = false;
+    bool analyserFullscreen = false;
+    bool lastFileReferenceAudible = false;
+    bool lastSidechainActive = false;
+    double lastSampleRate = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZandrelAudioProcessorEditor)
 };

@@ -10,7 +10,9 @@
 PillButton::PillButton (const juce::String& buttonText, juce::Colour accentColour, float labelFontSize)
     : juce::Button (buttonText), accent (accentColour), fontSize (labelFontSize)
 {
-    setToggleable (true);
+    // Clicks toggle unless the owner turns that off; within a radio group a click turns this one
+    // on and the others off before onClick runs (JUCE's button does both).
+    setClickingTogglesState (true);
     setCachedComponentImage (new PixelAlignedCachedImage (*this));
 }
 

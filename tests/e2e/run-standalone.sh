@@ -3,7 +3,9 @@
 # driver, with a temporary HOME. A JACK client feeds a 1250 Hz tone (between grid lines, where the
 # waterfall's one-pixel line stays visible) into the application's inputs and checks that the
 # output carries it at the input level; a screenshot is taken while the tone plays; the window is
-# closed like a user closes it, and the application must quit cleanly and save its state.
+# closed like a user closes it, and the application must quit cleanly and save its state and its
+# window settings. Also measured: the time from launch to the first painted window, and the
+# application's own CPU time over 10 s while the tone plays (as a share of one core).
 # Usage: run-standalone.sh <app> <tone client> <close tool> <artefact folder>
 set -uo pipefail
 
@@ -58,16 +60,29 @@ cat > "$HOME/.config/Zandrel.settings" <<XML
 </PROPERTIES>
 XML
 
+launch_ns=$(date +%s%N)
 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
 pids+=($app_pid)
+for _ in $(seq 400); do xdotool search --onlyvisible --name "^Zandrel" 2>/dev/null | grep -q . && break; sleep 0.05; done
+first_ns=$(date +%s%N)
+xdotool search --onlyvisible --name "^Zandrel" | grep -q . || fail "no window within 20 s"
+echo "first window shown $(( (first_ns - launch_ns) / 1000000 )) ms after launch (process start, device open, editor)"
 wait_for "the application's JACK ports" 120 sh -c 'jack_lsp | grep -q "^Zandrel:in_1$"'
-wait_for "the application's window" 40 sh -c 'xdotool search --name "^Zandrel" | grep -q .'
 
 echo "== tone through the application, screenshot while it plays"
-"$tone" --target Zandrel --seconds 6 --freq 1250 --level-db -12 >"$out/tone.txt" &
+"$tone" --target Zandrel --seconds 16 --freq 1250 --level-db -12 >"$out/tone.txt" &
 tone_pid=$!
-sleep 4
+sleep 3
+# utime + stime of the application, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
+ticks0=$(cpu_ticks); t0=$(date +%s%N)
+sleep 10
+ticks1=$(cpu_ticks); t1=$(date +%s%N)
+hz=$(getconf CLK_TCK)
+awk -v a="$ticks0" -v b="$ticks1" -v hz="$hz" -v t0="$t0" -v t1="$t1" \
+    'BEGIN { printf "application CPU while the tone plays: %.1f %% of one core over %.1f s\n", 100 * (b - a) / hz / ((t1 - t0) / 1e9), (t1 - t0) / 1e9 }' \
+    | tee "$out/cpu.txt"
 wid=$(xdotool search --name "^Zandrel" | head -1)
 import -window root "$out/standalone.png" || fail "screenshot"
 import -window "$wid" "$out/window.png" || fail "window screenshot"
@@ -83,6 +98,31 @@ read -r w h <<<"$geometry"
 [ "$w" -ge 600 ] && [ "$h" -ge 400 ] || fail "the window is too small to hold the editor"
 awk -v d="$deviation" 'BEGIN { exit !(d > 0.01) }' || fail "the window is blank"
 
+echo "== layout: hint bar (0,576,1100,24), header (12,0,1076,40), view (12,40,1076,484), footer (12,524,1076,52)"
+[ "$w" -eq 1100 ] && [ "$h" -eq 600 ] || fail "the window is $w x $h, not 1100 x 600"
+pixel() { convert "$out/window.png" -format "%[pixel:p{$1,$2}]" info:; }
+background=$(pixel 6 300)   # left margin beside the view
+bar=$(pixel 300 20)         # header, clear of its texts
+check_pixel() # x y expected-colour what
+{
+    local got; got=$(pixel "$1" "$2")
+    [ "$got" = "$3" ] || fail "pixel ($1,$2) is $got, expected $4 ($3)"
+}
+[ "$background" != "$bar" ] || fail "bars and background have one colour: no layout to check"
+check_pixel 11 20 "$background" "left margin"
+check_pixel 12 20 "$bar" "header's left edge"
+check_pixel 1087 20 "$bar" "header's right edge"
+check_pixel 1088 20 "$background" "right margin"
+check_pixel 300 39 "$bar" "header's last row"
+check_pixel 6 523 "$background" "margin above the hint bar"
+check_pixel 540 524 "$bar" "footer's first row"
+check_pixel 540 575 "$bar" "footer's last row"
+check_pixel 11 550 "$background" "margin beside the footer"
+check_pixel 0 576 "$bar" "hint bar's first row, full width"
+check_pixel 1099 599 "$bar" "hint bar's corner"
+view_top=$(pixel 300 41); view_bottom=$(pixel 300 522)
+[ "$view_top" != "$bar" ] && [ "$view_bottom" != "$bar" ] || fail "the view does not fill rows 40..523"
+
 echo "== close the window"
 "$closer" "$wid" || fail "no window to close"
 for _ in $(seq 80); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.25; done
@@ -90,5 +130,11 @@ if kill -0 "$app_pid" 2>/dev/null; then fail "the application did not quit withi
 wait "$app_pid"; app_rc=$?
 [ "$app_rc" -eq 0 ] || fail "the application exited with $app_rc"
 grep -q 'name="filterState"' "$HOME/.config/Zandrel.settings" || fail "the plug-in state was not saved on quit"
+settings="$HOME/.config/Ombrevasso/Zandrel/Zandrel.settings"
+[ -f "$settings" ] || fail "no program settings file"
+for kv in editorWidth=1100 editorHeight=600 meteringPanelW=180 meteringVisible=0 lufsVisible=0; do
+    grep -q "name=\"${kv%%=*}\" val=\"${kv#*=}\"" "$settings" || fail "the settings file lacks $kv: $(grep -o "name=\"${kv%%=*}\"[^/]*" "$settings")"
+done
+cp "$settings" "$out/program.settings"
 cp "$work/app.log" "$out/app.log"
 echo "PASS: tone passed at its level, editor shown ($out/window.png), clean quit"

@@ -149,3 +149,43 @@ TEST (PillButton, KeptIconStillFollowsTheForeground)
     pill.button.setEnabled (true);
     EXPECT_TRUE (UiTest::closeTo (pill.iconPixel(), accent, 3)) << pill.iconPixel().toDisplayString (true);
 }
+
+TEST (PillButton, ClicksToggleUnlessTheOwnerTurnsThatOffAndRadioGroupsKeepOneOn)
+{
+    PillButton a ("A", accent, 12.0f), b ("B", accent, 12.0f), plain ("P", accent, 12.0f);
+    juce::Component parent;
+    for (auto* p : { &a, &b, &plain })
+    {
+        parent.addAndMakeVisible (p);
+        p->setBounds (0, 0, 40, 20);
+    }
+
+    int plainClicks = 0;
+    plain.setClickingTogglesState (false);
+    plain.onClick = [&] { ++plainClicks; };
+    UiTest::click (plain, 5, 5);
+    EXPECT_FALSE (plain.getToggleState());
+    EXPECT_EQ (plainClicks, 1);
+
+    a.setRadioGroupId (7);
+    b.setRadioGroupId (7);
+    std::vector<std::string> seen; // the states when onClick runs
+    a.onClick = [&] { seen.push_back (std::string ("a:") + (a.getToggleState() ? "on" : "off") + (b.getToggleState() ? " b:on" : " b:off")); };
+    b.onClick = [&] { seen.push_back (std::string ("b:") + (b.getToggleState() ? "on" : "off") + (a.getToggleState() ? " a:on" : " a:off")); };
+
+    UiTest::click (a, 5, 5);
+    UiTest::click (b, 5, 5);
+    UiTest::click (b, 5, 5); // already on: stays on and runs onClick again
+    EXPECT_TRUE (b.getToggleState());
+    EXPECT_FALSE (a.getToggleState());
+    // JUCE also tells the pill that went off; the clicked one hears of its click with the others off.
+    EXPECT_EQ (seen, (std::vector<std::string> { "a:on b:off", "a:off b:off", "b:on a:off", "b:on a:off" }));
+
+    PillButton toggling ("T", accent, 12.0f);
+    parent.addAndMakeVisible (toggling);
+    toggling.setBounds (0, 0, 40, 20);
+    UiTest::click (toggling, 5, 5);
+    EXPECT_TRUE (toggling.getToggleState());
+    UiTest::click (toggling, 5, 5);
+    EXPECT_FALSE (toggling.getToggleState());
+}

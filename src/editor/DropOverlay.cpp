@@ -1,0 +1,6 @@
+#include "DropOverlay.h"
+
+DropOverlay::DropOverlay (const juce::String& text) : message (text)
+{
+    setInterceptsMouseClicks (false, false);
+}

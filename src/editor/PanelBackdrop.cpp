@@ -1,0 +1,7 @@
+#include "PanelBackdrop.h"
+
+void PanelBackdrop::mouseDown (const juce::MouseEvent&)
+{
+    if (onClick)
+        onClick();
+}

@@ -1,0 +1,125 @@
+// The content root's scaling and the layout of its children, in content-root (unscaled) pixels.
+#include "ZandrelAudioProcessorEditor.h"
+
+#include "AboutPanel.h"
+#include "PanelBackdrop.h"
+#include "SpaceInvadersOverlay.h"
+#include "panels/CalibrationPanel.h"
+#include "preferences/PreferencePanel.h"
+
+namespace
+{
+    constexpr int hintBarHeight = 24, headerHeight = 40, footerHeight = 52, referenceHeight = 56;
+    constexpr int sideMargin = 12, dividerWidth = 5;
+}
+
+void ZandrelAudioProcessorEditor::ContentRoot::resized()
+{
+    if (onResized)
+        onResized();
+}
+
+void ZandrelAudioProcessorEditor::resized()
+{
+    contentRoot.setBounds (0, 0, juce::roundToInt (getWidth() / uiScale), juce::roundToInt (getHeight() / uiScale));
+    contentRoot.setTransform (juce::AffineTransform::scale (uiScale, uiScale));
+    layoutContent (contentRoot.getLocalBounds());
+}
+
+void ZandrelAudioProcessorEditor::setUiScale (float scale)
+{
+    const float oldScale = uiScale;
+    const int width = getWidth(), height = getHeight();
+    uiScale = scale;
+    setResizeLimits (juce::roundToInt (1100 * scale), juce::roundToInt (600 * scale),
+                     juce::roundToInt (2200 * scale), juce::roundToInt (1200 * scale));
+    setSize (juce::roundToInt (juce::roundToInt (width / oldScale) * scale),
+             juce::roundToInt (juce::roundToInt (height / oldScale) * scale));
+}
+
+void ZandrelAudioProcessorEditor::setAnalyserFullscreen (bool on)
+{
+    analyserFullscreen = on;
+    resized();
+}
+
+void ZandrelAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
+{
+    juce::Component* view = viewMode == ViewMode::Spectrum ? static_cast<juce::Component*> (&spectrumAnalyzer)
+                          : viewMode == ViewMode::Waterfall ? static_cast<juce::Component*> (&waterfallView)
+                                                            : &oscilloscopeView;
+
+    if (analyserFullscreen)
+    {
+        const std::initializer_list<juce::Component*> hidden { headerBar.get(), &footerBar, &stereoMeteringPanel,
+                                                               &lufsMeterPanel, &panelDivider };
+        for (auto* c : hidden)
+            if (c != nullptr)
+                c->setVisible (false);
+
+        hintBar.setBounds (area.getX(), area.getBottom() - hintBarHeight, area.getWidth(), hintBarHeight);
+        const juce::Rectangle<int> viewArea (area.getX(), area.getY(), area.getWidth(),
+                                             juce::jmax (area.getHeight() - hintBarHeight, 0));
+        spectrumAnalyzer.setBounds (viewArea);
+        oscilloscopeView.setBounds (viewArea);
+        waterfallView.setBounds (viewArea);
+        referencePanel.setVisible (false);
+    }
+    else
+    {
+        if (headerBar != nullptr)
+            headerBar->setVisible (true);
+        footerBar.setVisible (true);
+        if (meteringVisible)
+            stereoMeteringPanel.setVisible (true);
+        if (lufsVisible)
+            lufsMeterPanel.setVisible (true);
+
+        const bool sideColumn = meteringVisible || lufsVisible;
+
+        juce::FlexBox side;
+        side.flexDirection = juce::FlexBox::Direction::column;
+        if (sideColumn)
+            side.items.add (juce::FlexItem (meteringVisible ? static_cast<juce::Component&> (stereoMeteringPanel)
+                                                            : lufsMeterPanel).withFlex (1.0f));
+
+        juce::FlexBox row;
+        row.flexDirection = juce::FlexBox::Direction::row;
+        row.items.add (juce::FlexItem (*view).withFlex (1.0f));
+        if (sideColumn)
+        {
+            row.items.add (juce::FlexItem (panelDivider).withWidth ((float) dividerWidth));
+            row.items.add (juce::FlexItem (side).withWidth ((float) meteringPanelWidth));
+        }
+
+        juce::FlexBox main;
+        main.flexDirection = juce::FlexBox::Direction::column;
+        if (headerBar != nullptr)
+            main.items.add (juce::FlexItem (*headerBar).withHeight ((float) headerHeight));
+        main.items.add (juce::FlexItem (row).withFlex (1.0f));
+        if (referencePanelVisible)
+            main.items.add (juce::FlexItem (referencePanel).withHeight ((float) referenceHeight));
+        main.items.add (juce::FlexItem (footerBar).withHeight ((float) footerHeight));
+
+        juce::FlexBox outer;
+        outer.flexDirection = juce::FlexBox::Direction::column;
+        outer.items.add (juce::FlexItem (main).withFlex (1.0f).withMargin ({ 0.0f, (float) sideMargin, 0.0f, (float) sideMargin }));
+        outer.items.add (juce::FlexItem (hintBar).withHeight ((float) hintBarHeight));
+
+        referencePanel.setVisible (referencePanelVisible);
+        outer.performLayout (area.toFloat());
+        panelDivider.setVisible (sideColumn);
+    }
+
+    if (panelBackdrop != nullptr)
+        panelBackdrop->setBounds (area);
+    if (preferencePanel != nullptr)
+        preferencePanel->setBounds (area.getWidth() - 628, 36, 620, 550);
+    if (calibrationPanel != nullptr)
+        calibrationPanel->setBounds (area.getWidth() - 628, 36, 620, 450);
+    if (aboutPanel != nullptr)
+        aboutPanel->setBounds (area.getX() + area.getWidth() / 2 - 180, area.getY() + area.getHeight() / 2 - 150, 360, 300);
+    performanceDisplay.setBounds (2, 2, 210, 178);
+    if (gameOverlay != nullptr)
+        gameOverlay->setBounds (area);
+}
