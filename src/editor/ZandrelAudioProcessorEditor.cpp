@@ -374,9 +374,22 @@ void ZandrelAudioProcessorEditor::parentHierarchyChanged()
     if (audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
         return;
 
-    if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent()))
-        if (! window->isUsingNativeTitleBar())
+    // After the wrapper has sized and placed its window: switching while the window is still
+    // being built leaves it placed for its initial 128 x 128 size, half off the screen. The window
+    // keeps its outer size through the switch, so the editor's own size is given back after it.
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<ZandrelAudioProcessorEditor> (this)]
+    {
+        if (safeThis == nullptr)
+            return;
+        if (auto* window = dynamic_cast<juce::DocumentWindow*> (safeThis->getTopLevelComponent()))
+        {
+            if (window->isUsingNativeTitleBar())
+                return;
+            const int width = safeThis->getWidth(), height = safeThis->getHeight();
             window->setUsingNativeTitleBar (true);
+            safeThis->setSize (width, height);
+        }
+    });
 }
 
 void ZandrelAudioProcessorEditor::applyRendererPreference()

@@ -119,7 +119,12 @@ check_pixel 540 524 "$bar" "footer's first row"
 check_pixel 540 575 "$bar" "footer's last row"
 check_pixel 11 550 "$background" "margin beside the footer"
 check_pixel 0 576 "$bar" "hint bar's first row, full width"
-check_pixel 1099 599 "$bar" "hint bar's corner"
+check_pixel 1060 599 "$bar" "hint bar's last row, clear of the resize corner"
+# The whole window on the screen (1600 x 1000): the title-bar switch must not leave it misplaced.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+echo "window at $X,$Y"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1600 ] && [ $((Y + HEIGHT)) -le 1000 ] \
+    || fail "the window at $X,$Y ($WIDTH x $HEIGHT) runs off the screen"
 view_top=$(pixel 300 41); view_bottom=$(pixel 300 522)
 [ "$view_top" != "$bar" ] && [ "$view_bottom" != "$bar" ] || fail "the view does not fill rows 40..523"
 
