@@ -113,10 +113,11 @@ juce::String ZandrelAudioProcessorEditor::referenceCaptionName (const juce::Stri
     if (path.isEmpty())
         return {};
 
-    const auto name = juce::File::createFileWithoutCheckingPath (path).getFileName();
+    const auto file = juce::File::createFileWithoutCheckingPath (path);
+    const auto name = file.getFileName();
+    const auto extension = file.getFileExtension();
     // A dot at the start belongs to the name (".wav" is a name, not an extension).
-    const int dot = name.lastIndexOfChar ('.');
-    return dot > 0 ? name.substring (0, dot) : name;
+    return extension.length() < name.length() ? name.dropLastCharacters (extension.length()) : name;
 }
 
 void ZandrelAudioProcessorEditor::refreshReferenceCaption()

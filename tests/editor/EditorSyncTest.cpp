@@ -211,6 +211,8 @@ TEST (EditorReferenceCaption, TheFileNameLosesItsFolderAndExtension)
         { "/mix/ref.final.wav", "ref.final" },
         { "/mix/ref", "ref" },
         { "/mix/.wav", ".wav" },
+        { "/mix/.hidden.wav", ".hidden" },
+        { "/mix/take.", "take" },
         { "/mix.d/take", "take" },
         { "", "" },
     };
