@@ -1,18 +1,17 @@
 #pragma once
 
 #include "core/IAudioDataSink.h"
+#include "core/TestAccess.h"
+#include "panels/Goniometer.h"
+#include "panels/StereoCorrelationAnalyzer.h"
 #include "ui/HintManager.h"
 #include "views/shared/AudioVisualizerBase.h"
 
-/** How the goniometer shows the stereo image; the values are the stored "goniometerMode". */
-enum class GoniometerMode : int
-{
-    Lissajous = 0,
-    Polar = 1
-};
-
-/** The stereo side panel. This form keeps its goniometer mode and is a sink; the goniometer and
-    the correlation meters are still to come. Message thread, except the base's FIFO write. */
+/**
+    The stereo side panel: a goniometer (fading Lissajous trace or polar histogram), the broadband
+    correlation bar and ten octave-band correlation bars. It analyses its own history rings on the
+    message thread, only while visible; the audio thread only writes the base's FIFO.
+*/
 class StereoMeteringPanel : public AudioVisualizerBase,
                             public IAudioDataSink
 {
@@ -24,17 +23,51 @@ public:
     void setSampleRate (double newRate) override { AudioVisualizerBase::setSampleRate (newRate); }
     void setTransportState (double, bool, double, double) override {}
 
-    void setGoniometerMode (GoniometerMode mode) { goniometerMode = mode; }
+    /** A new mode starts from an empty display; the current mode changes nothing. */
+    void setGoniometerMode (GoniometerMode mode);
     GoniometerMode getGoniometerMode() const noexcept { return goniometerMode; }
     void setHintManager (HintManager* manager) noexcept { hintManager = manager; }
 
+    /** The displayed correlations. */
+    float getCorrelation() const noexcept { return analyzer.getCorrelation(); }
+    const std::array<float, StereoCorrelationAnalyzer::numBands>& getOctaveCorrelation() const noexcept
+    {
+        return analyzer.getOctaveCorrelation();
+    }
+    const Goniometer::PolarBins& getPolarBins() const noexcept { return polarBins; }
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void resized() override;
+
+    static const juce::StringArray octaveLabels;
+
 protected:
     void render (juce::Graphics&) override;
-    void processNewData (int) override {}
+    void processNewData (int numNewSamples) override;
 
 private:
+    friend struct TestAccess<StereoMeteringPanel>;
+
+    void rebuildGoniometerImage();
+    void clearImage();
+    void drawGoniometerSection (juce::Graphics&);
+    void drawPolarShape (juce::Graphics&, float cx, float cy, float radius) const;
+    void drawCorrelationSection (juce::Graphics&);
+    void drawOctaveSection (juce::Graphics&);
+    int ringStart (int count) const noexcept;
+
+    StereoCorrelationAnalyzer analyzer;
     GoniometerMode goniometerMode = GoniometerMode::Lissajous;
+    Goniometer::PolarBins polarBins {};
+    juce::Image goniometerImage;
+    juce::Rectangle<int> plotBounds;
+    juce::Colour imageBackground;
+    float imageScale = 0.0f;
+    int imageSize = 0;
+    juce::Rectangle<int> goniometerBounds, correlationBounds, octaveBounds;
     HintManager* hintManager = nullptr;
+    HintManager::ScopedHint activeHint;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoMeteringPanel)
 };
