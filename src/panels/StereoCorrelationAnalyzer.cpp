@@ -65,46 +65,56 @@ void StereoCorrelationAnalyzer::process (const float* leftRing, const float* rig
     const auto rate = std::isfinite (sampleRate) ? juce::jmax (sampleRate, 1.0) : 44100.0;
     const auto dt = juce::jmax (0.0, (double) newSamples / rate);
 
-    computeCorrelation (leftRing, rightRing, ringLength, start);
-    updateOctaveCorrelation (leftRing, rightRing, ringLength, start, dt, rate);
+    const auto sums = windowAndSum (leftRing, rightRing, ringLength, start);
+    updateBroadband (sums);
+    updateOctaveCorrelation (dt, rate);
 }
 
-void StereoCorrelationAnalyzer::computeCorrelation (const float* left, const float* right, int ringLength, int start) noexcept
+StereoCorrelationAnalyzer::Sums StereoCorrelationAnalyzer::windowAndSum (const float* left, const float* right,
+                                                                        int ringLength, int start) noexcept
 {
-    // The sums do not depend on the order: the two contiguous stretches of the ring.
+    // One pass, oldest sample first: the stretch from start to the ring's end, then the wrapped
+    // rest. Four partial sums per quantity keep the double additions from running in one chain.
+    constexpr int lanes = 4;
+    double ll[lanes] {}, rr[lanes] {}, lr[lanes] {};
     const auto firstCount = juce::jmin (fftSize, ringLength - start);
-    double sLL = 0.0, sRR = 0.0, sLR = 0.0;
-    auto accumulate = [&] (int from, int count)
-    {
-        for (int i = from; i < from + count; ++i)
-        {
-            const auto l = (double) finiteOrZero (left[i]);
-            const auto r = (double) finiteOrZero (right[i]);
-            sLL += l * l;
-            sRR += r * r;
-            sLR += l * r;
-        }
-    };
-    accumulate (start, firstCount);
-    accumulate (0, fftSize - firstCount);
 
-    const auto q = std::sqrt (sLL * sRR);
+    for (int i = 0; i < fftSize; ++i)
+    {
+        const auto k = i < firstCount ? start + i : i - firstCount;
+        const auto l = finiteOrZero (left[k]);
+        const auto r = finiteOrZero (right[k]);
+        leftData[i] = windowData[i] * l;
+        rightData[i] = windowData[i] * r;
+
+        const auto lane = i & (lanes - 1);
+        ll[lane] += (double) l * (double) l;
+        rr[lane] += (double) r * (double) r;
+        lr[lane] += (double) l * (double) r;
+    }
+
+    Sums sums;
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        sums.ll += ll[lane];
+        sums.rr += rr[lane];
+        sums.lr += lr[lane];
+    }
+    return sums;
+}
+
+void StereoCorrelationAnalyzer::updateBroadband (const Sums& sums) noexcept
+{
+    const auto q = std::sqrt (sums.ll * sums.rr);
     auto r = 0.0;
-    if (q >= 1.0e-10 && std::isfinite (q) && std::isfinite (sLR))
-        r = juce::jlimit (-1.0, 1.0, sLR / q);
+    if (q >= 1.0e-10 && std::isfinite (q) && std::isfinite (sums.lr))
+        r = juce::jlimit (-1.0, 1.0, sums.lr / q);
 
     correlation = broadbandSmoothing * correlation + (1.0f - broadbandSmoothing) * (float) r;
 }
 
-void StereoCorrelationAnalyzer::updateOctaveCorrelation (const float* left, const float* right, int ringLength, int start,
-                                                         double dt, double sampleRate) noexcept
+void StereoCorrelationAnalyzer::updateOctaveCorrelation (double dt, double sampleRate) noexcept
 {
-    for (int i = 0; i < fftSize; ++i)
-    {
-        const auto k = (start + i) % ringLength;
-        leftData[i] = windowData[i] * finiteOrZero (left[k]);
-        rightData[i] = windowData[i] * finiteOrZero (right[k]);
-    }
     std::fill (leftData + fftSize, leftData + 2 * fftSize, 0.0f);
     std::fill (rightData + fftSize, rightData + 2 * fftSize, 0.0f);
 

@@ -45,9 +45,15 @@ public:
     double getWindowEnergy() const noexcept { return windowEnergy; }
 
 private:
-    void computeCorrelation (const float* left, const float* right, int ringLength, int start) noexcept;
-    void updateOctaveCorrelation (const float* left, const float* right, int ringLength, int start,
-                                  double dt, double sampleRate) noexcept;
+    struct Sums
+    {
+        double ll = 0.0, rr = 0.0, lr = 0.0;
+    };
+
+    /** Fills the work buffers with the windowed samples and returns the broadband sums. */
+    Sums windowAndSum (const float* left, const float* right, int ringLength, int start) noexcept;
+    void updateBroadband (const Sums& sums) noexcept;
+    void updateOctaveCorrelation (double dt, double sampleRate) noexcept;
 
     juce::dsp::FFT fft { fftOrder };
     juce::HeapBlock<float> window, leftSpectrum, rightSpectrum; // storage
