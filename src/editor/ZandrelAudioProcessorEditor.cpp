@@ -142,7 +142,7 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
         lufsMeterPanel.onTargetChange = [] (float lufs) { AppSettings::setLufsTarget (lufs); };
     }
 
-    stereoMeteringPanel.setGoniometerMode (static_cast<GoniometerMode> (AppSettings::getGoniometerMode()));
+    stereoMeteringPanel.setGoniometerMode (Goniometer::modeFromInt (AppSettings::getGoniometerMode()));
     audioProcessor.resetLoudnessOnPlay.store (AppSettings::getLufsResetOnPlay());
 
     contentRoot.addChildComponent (panelDivider);
