@@ -142,4 +142,35 @@ for kv in editorWidth=1100 editorHeight=600 meteringPanelW=180 meteringVisible=0
 done
 cp "$settings" "$out/program.settings"
 cp "$work/app.log" "$out/app.log"
-echo "PASS: tone passed at its level, editor shown ($out/window.png), clean quit"
+
+# Opens the application again with one side panel saved as shown, plays the tone and takes a
+# window screenshot while it plays, then closes it like a user.
+side_panel_run() # key name
+{
+    local key="$1" name="$2" pid wid rc
+    sed -i -e 's/name="meteringVisible" val="[^"]*"/name="meteringVisible" val="0"/' \
+           -e 's/name="lufsVisible" val="[^"]*"/name="lufsVisible" val="0"/' \
+           -e "s/name=\"$key\" val=\"0\"/name=\"$key\" val=\"1\"/" "$settings"
+    "$app" >"$work/app-$name.log" 2>&1 &
+    pid=$!
+    pids+=($pid)
+    wait_for "the $name run's window" 80 sh -c 'xdotool search --onlyvisible --name "^Zandrel" | grep -q .'
+    wait_for "the $name run's JACK ports" 120 sh -c 'jack_lsp | grep -q "^Zandrel:in_1$"'
+    "$tone" --target Zandrel --seconds 8 --freq 997 --level-db -20 >"$out/tone-$name.txt" &
+    local tone_pid=$!
+    sleep 6
+    wid=$(xdotool search --name "^Zandrel" | head -1)
+    import -window "$wid" "$out/$name.png" || fail "$name screenshot"
+    wait "$tone_pid" || fail "the $name run's output does not carry the tone"
+    "$closer" "$wid" || fail "no $name window to close"
+    for _ in $(seq 80); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+    kill -0 "$pid" 2>/dev/null && fail "the $name run did not quit within 20 s"
+    wait "$pid"; rc=$?
+    [ "$rc" -eq 0 ] || fail "the $name run exited with $rc"
+    grep -q "name=\"$key\" val=\"1\"" "$settings" || fail "the $name run did not keep $key"
+}
+
+echo "== loudness panel and stereo panel, each while a -20 dBFS 997 Hz tone plays"
+side_panel_run lufsVisible loudness-panel
+side_panel_run meteringVisible stereo-panel
+echo "PASS: tone passed at its level, editor shown ($out/window.png), clean quit; side panels ($out/loudness-panel.png, $out/stereo-panel.png)"
