@@ -143,6 +143,12 @@ namespace OscilloscopeMath
         return "Offset " + (ms < 100.0 ? juce::String (ms, 1) : juce::String (juce::roundToInt (ms))) + " ms";
     }
 
+    bool isInsidePlot (juce::Point<float> position, juce::Rectangle<float> plot) noexcept
+    {
+        return position.x >= plot.getX() && position.x < plot.getRight()
+            && position.y >= plot.getY() && position.y < plot.getBottom();
+    }
+
     float cursorAmplitude (float cursorY, juce::Rectangle<float> plot, bool splitView, float verticalScale) noexcept
     {
         const auto py = plot.getY(), ph = plot.getHeight();

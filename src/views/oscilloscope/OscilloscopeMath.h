@@ -83,6 +83,9 @@ namespace OscilloscopeMath
     /** "Offset 250 ms", or empty when the offset within the division is under 0.5 ms or a whole division. */
     juce::String offsetLabelText (double offsetBeats, int divisionIndex, double tempoBpm);
 
+    /** Inside the plot's half-open area. */
+    bool isInsidePlot (juce::Point<float> position, juce::Rectangle<float> plot) noexcept;
+
     /** Signed linear amplitude at the cursor's height (limited to the plot). */
     float cursorAmplitude (float cursorY, juce::Rectangle<float> plot, bool splitView, float verticalScale) noexcept;
 

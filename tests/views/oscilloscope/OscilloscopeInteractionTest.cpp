@@ -1,4 +1,5 @@
 #include "views/oscilloscope/OscilloscopeView.h"
+#include "support/OscilloscopeAccess.h"
 #include "support/UiTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -127,61 +128,61 @@ TEST (OscilloscopeInteraction, PlainDragAtZoomOneDoesNothing)
     f.press (300.0f, 300.0f);
     f.dragTo (600.0f, 300.0f);
     f.release (600.0f, 300.0f);
-    EXPECT_FLOAT_EQ (f.view.getScrollPosition(), 0.0f);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::scrollPosition (f.view), 0.0f);
     EXPECT_DOUBLE_EQ (f.view.getTimeOffset(), 0.0);
-    EXPECT_TRUE (f.view.getScrollbarTrack().isEmpty());
+    EXPECT_TRUE (OscilloscopeAccess::scrollbarTrack (f.view).isEmpty());
 }
 
 TEST (OscilloscopeInteraction, WheelZoomsAtTheMouseAndShiftWheelScrolls)
 {
     InteractionFixture f;
     f.wheel (40.0f + 1038.0f * 0.75f, 300.0f, 0.0f, -0.5f);
-    EXPECT_FLOAT_EQ (f.view.getZoom(), 1.0f);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::zoom (f.view), 1.0f);
 
     f.wheel (40.0f + 1038.0f * 0.75f, 300.0f, 0.0f, 0.5f);
-    EXPECT_FLOAT_EQ (f.view.getZoom(), 2.0f);
-    EXPECT_FLOAT_EQ (f.view.getScrollPosition(), 0.375f); // the three-quarter point stays put
-    EXPECT_FALSE (f.view.getScrollbarTrack().isEmpty());
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::zoom (f.view), 2.0f);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::scrollPosition (f.view), 0.375f); // the three-quarter point stays put
+    EXPECT_FALSE (OscilloscopeAccess::scrollbarTrack (f.view).isEmpty());
 
     // Shift turns the vertical wheel into the horizontal scroll; the zoom stays.
     f.wheel (500.0f, 300.0f, 0.0f, -0.0625f, shift);
-    EXPECT_FLOAT_EQ (f.view.getZoom(), 2.0f);
-    EXPECT_FLOAT_EQ (f.view.getScrollPosition(), 0.4375f);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::zoom (f.view), 2.0f);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::scrollPosition (f.view), 0.4375f);
 
     // A true horizontal wheel scrolls too, then zooms in the same event.
     f.wheel (500.0f, 300.0f, 0.0625f, 0.0f);
-    EXPECT_FLOAT_EQ (f.view.getScrollPosition(), 0.375f);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::scrollPosition (f.view), 0.375f);
 
     // Outside the plot the wheel is ignored.
     f.wheel (20.0f, 300.0f, 0.0f, 0.5f);
     f.wheel (500.0f, 590.0f, 0.0f, 0.5f);
-    EXPECT_FLOAT_EQ (f.view.getZoom(), 2.0f);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::zoom (f.view), 2.0f);
 
     for (int i = 0; i < 10; ++i)
         f.wheel (500.0f, 300.0f, 0.0f, 0.5f);
-    EXPECT_FLOAT_EQ (f.view.getZoom(), 32.0f);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::zoom (f.view), 32.0f);
 }
 
 TEST (OscilloscopeInteraction, ScrollbarPressCentresTheThumbAndDragStopsAtTheEnd)
 {
     InteractionFixture f;
     f.wheel (40.0f, 300.0f, 0.0f, 1.5f); // zoom 4 at the left edge
-    ASSERT_FLOAT_EQ (f.view.getZoom(), 4.0f);
-    ASSERT_FLOAT_EQ (f.view.getScrollPosition(), 0.0f);
+    ASSERT_FLOAT_EQ (OscilloscopeAccess::zoom (f.view), 4.0f);
+    ASSERT_FLOAT_EQ (OscilloscopeAccess::scrollPosition (f.view), 0.0f);
 
-    const auto track = f.view.getScrollbarTrack();
+    const auto track = OscilloscopeAccess::scrollbarTrack (f.view);
     f.press (700.0f, track.getCentreY());
-    EXPECT_NEAR (f.view.getScrollbarThumb().getCentreX(), 700.0f, 0.01f);
+    EXPECT_NEAR (OscilloscopeAccess::scrollbarThumb (f.view).getCentreX(), 700.0f, 0.01f);
     f.dragTo (700.0f + 5000.0f, track.getCentreY());
-    EXPECT_FLOAT_EQ (f.view.getScrollPosition(), 0.75f);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::scrollPosition (f.view), 0.75f);
     f.release (700.0f + 5000.0f, track.getCentreY());
 
     // Pressing the thumb itself does not jump; dragging it moves by the travel.
-    const auto thumb = f.view.getScrollbarThumb();
+    const auto thumb = OscilloscopeAccess::scrollbarThumb (f.view);
     f.press (thumb.getCentreX(), thumb.getCentreY());
-    EXPECT_FLOAT_EQ (f.view.getScrollPosition(), 0.75f);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::scrollPosition (f.view), 0.75f);
     f.dragTo (thumb.getCentreX() - 5000.0f, thumb.getCentreY());
-    EXPECT_FLOAT_EQ (f.view.getScrollPosition(), 0.0f);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::scrollPosition (f.view), 0.0f);
     f.release (thumb.getCentreX() - 5000.0f, thumb.getCentreY());
 }
 
@@ -191,30 +192,30 @@ TEST (OscilloscopeInteraction, ZoomedPlotPansWithTheMouse)
     f.wheel (40.0f, 300.0f, 0.0f, 0.5f); // zoom 2
     f.press (600.0f, 300.0f);
     f.dragTo (600.0f - 519.0f, 300.0f);
-    EXPECT_FLOAT_EQ (f.view.getScrollPosition(), 0.25f);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::scrollPosition (f.view), 0.25f);
     f.release (600.0f - 519.0f, 300.0f);
 
     f.dragTo (900.0f, 300.0f); // after the release a drag does nothing
-    EXPECT_FLOAT_EQ (f.view.getScrollPosition(), 0.25f);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::scrollPosition (f.view), 0.25f);
 }
 
 TEST (OscilloscopeInteraction, LevelCursorFollowsMovesOverThePlotOnly)
 {
     InteractionFixture f;
     f.view.mouseMove (UiTest::mouseEvent (f.view, 300.0f, 200.0f));
-    EXPECT_TRUE (f.view.isCursorActive());
+    EXPECT_TRUE (OscilloscopeAccess::isCursorActive (f.view));
     f.view.mouseMove (UiTest::mouseEvent (f.view, 20.0f, 200.0f)); // left of the plot
-    EXPECT_FALSE (f.view.isCursorActive());
+    EXPECT_FALSE (OscilloscopeAccess::isCursorActive (f.view));
 
     f.view.mouseEnter (UiTest::mouseEvent (f.view, 300.0f, 200.0f));
-    EXPECT_TRUE (f.view.isCursorActive());
+    EXPECT_TRUE (OscilloscopeAccess::isCursorActive (f.view));
     f.view.mouseExit (UiTest::mouseEvent (f.view, 300.0f, 200.0f));
-    EXPECT_FALSE (f.view.isCursorActive());
+    EXPECT_FALSE (OscilloscopeAccess::isCursorActive (f.view));
 
     // A drag does not move the cursor.
     f.press (300.0f, 200.0f);
     f.dragTo (400.0f, 250.0f);
-    EXPECT_FALSE (f.view.isCursorActive());
+    EXPECT_FALSE (OscilloscopeAccess::isCursorActive (f.view));
 }
 
 TEST (OscilloscopeInteraction, HintsFollowAltAndLeaveWithTheMouse)

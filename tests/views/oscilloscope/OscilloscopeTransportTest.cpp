@@ -1,6 +1,7 @@
 // The oscilloscope fed by the real processor under a fake play head: the transport values it
 // acts on are the ones the block processing derives from the host's position.
 #include "views/oscilloscope/OscilloscopeView.h"
+#include "support/OscilloscopeAccess.h"
 #include "core/AudioSinkRegistry.h"
 #include "support/ProcessorFixture.h"
 
@@ -67,8 +68,8 @@ TEST (OscilloscopeTransport, WindowFollowsTheHostPosition)
     HostedScope s;
     const auto ppq = s.play (0.0, 10);
     // The processor reports the position at the block end: 10 blocks of 512 samples.
-    EXPECT_TRUE (s.view.hasSeenTransportPlaying());
-    EXPECT_EQ (s.view.getWritePosition(), 5120);
+    EXPECT_TRUE (OscilloscopeAccess::hasSeenTransportPlaying (s.view));
+    EXPECT_EQ (OscilloscopeAccess::writePosition (s.view), 5120);
     EXPECT_NEAR (ppq, 5120.0 / 24000.0, 1.0e-12);
 }
 
@@ -76,36 +77,36 @@ TEST (OscilloscopeTransport, HostJitterKeepsThePassAndARestartBeginsANewOne)
 {
     HostedScope s;
     const auto ppq = s.play (0.0, 20);
-    const auto position = s.view.getWritePosition();
-    const auto trace = s.view.getPrimaryTrace();
+    const auto position = OscilloscopeAccess::writePosition (s.view);
+    const auto trace = OscilloscopeAccess::primaryTrace (s.view);
 
     // The host reports a position 272 samples behind the last one: within the 480-sample limit.
     s.block (ppq - 2.0 * s.beatsPerBlock() + 0.01, true);
-    EXPECT_EQ (s.view.getWritePosition(), position);
-    EXPECT_EQ (s.view.getPrimaryTrace(), trace);
+    EXPECT_EQ (OscilloscopeAccess::writePosition (s.view), position);
+    EXPECT_EQ (OscilloscopeAccess::primaryTrace (s.view), trace);
 
     s.block (0.0, true); // the host jumps back to the start: a new pass
-    EXPECT_EQ (s.view.getWritePosition(), 512);
-    EXPECT_NE (s.view.getPrimaryTrace()[100], trace[100]);
-    EXPECT_FLOAT_EQ (s.view.getPrimaryTrace()[(size_t) position - 1], trace[(size_t) position - 1]);
+    EXPECT_EQ (OscilloscopeAccess::writePosition (s.view), 512);
+    EXPECT_NE (OscilloscopeAccess::primaryTrace (s.view)[100], trace[100]);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::primaryTrace (s.view)[(size_t) position - 1], trace[(size_t) position - 1]);
     s.play (s.beatsPerBlock(), 3);
-    EXPECT_EQ (s.view.getWritePosition(), 2048);
+    EXPECT_EQ (OscilloscopeAccess::writePosition (s.view), 2048);
 }
 
 TEST (OscilloscopeTransport, StoppedHostHoldsThePictureUntilItPlaysAgain)
 {
     HostedScope s;
     const auto ppq = s.play (0.0, 20);
-    const auto trace = s.view.getPrimaryTrace();
-    const auto position = s.view.getWritePosition();
+    const auto trace = OscilloscopeAccess::primaryTrace (s.view);
+    const auto position = OscilloscopeAccess::writePosition (s.view);
 
     for (int i = 0; i < 300; ++i) // about 3 s stopped
         s.block (ppq, false);
-    EXPECT_EQ (s.view.getPrimaryTrace(), trace);
-    EXPECT_EQ (s.view.getWritePosition(), position);
+    EXPECT_EQ (OscilloscopeAccess::primaryTrace (s.view), trace);
+    EXPECT_EQ (OscilloscopeAccess::writePosition (s.view), position);
 
     s.play (ppq, 1);
-    EXPECT_EQ (s.view.getWritePosition(), position + 512);
+    EXPECT_EQ (OscilloscopeAccess::writePosition (s.view), position + 512);
 }
 
 TEST (OscilloscopeTransport, HostLoopMasksTheRestOfTheWindow)
@@ -123,9 +124,9 @@ TEST (OscilloscopeTransport, HostLoopMasksTheRestOfTheWindow)
     loop.ppqStart = 0.0;
     loop.ppqEnd = 1.0;
     s.play (s.beatsPerBlock(), 92, loop); // most of the two beats
-    EXPECT_EQ (s.view.getLoopLengthSamples(), 24000);
+    EXPECT_EQ (OscilloscopeAccess::loopLengthSamples (s.view), 24000);
 
-    const auto& image = s.view.getTraceImage();
+    const auto& image = OscilloscopeAccess::traceImage (s.view);
     EXPECT_TRUE (columnHasTrace (image, image.getWidth() / 4));
     EXPECT_FALSE (columnHasTrace (image, image.getWidth() * 3 / 4));
 
@@ -133,5 +134,5 @@ TEST (OscilloscopeTransport, HostLoopMasksTheRestOfTheWindow)
     loop.ppqStart = 1.5;
     loop.ppqEnd = 0.5;
     s.play (0.0, 1, loop);
-    EXPECT_EQ (s.view.getLoopLengthSamples(), 0);
+    EXPECT_EQ (OscilloscopeAccess::loopLengthSamples (s.view), 0);
 }

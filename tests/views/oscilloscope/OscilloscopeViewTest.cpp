@@ -1,4 +1,5 @@
 #include "views/oscilloscope/OscilloscopeView.h"
+#include "support/OscilloscopeAccess.h"
 #include "services/AppSettings.h"
 #include "support/AllocationCounter.h"
 #include "support/ScopedPalette.h"
@@ -26,7 +27,7 @@ namespace
             view.timerCallback();
         }
 
-        double samplesPerBeat() const { return 60.0 * view.getSampleRate() / view.getTempoBpm(); }
+        double samplesPerBeat() const { return 60.0 * view.getSampleRate() / OscilloscopeAccess::tempoBpm (view); }
 
         // A block whose left channel counts samples (a unique value each) and whose right is its negative.
         void pushRamp (int n)
@@ -124,15 +125,15 @@ namespace
 TEST (OscilloscopeView, StartsWithTheTableDefaults)
 {
     OscilloscopeView view;
-    EXPECT_DOUBLE_EQ (view.getTempoBpm(), 120.0);
-    EXPECT_EQ (view.getTimeDivision(), 2);
+    EXPECT_DOUBLE_EQ (OscilloscopeAccess::tempoBpm (view), 120.0);
+    EXPECT_EQ (OscilloscopeAccess::timeDivision (view), 2);
     EXPECT_FLOAT_EQ (view.getWindowLengthMs(), 500.0f);
-    EXPECT_FLOAT_EQ (view.getVerticalScale(), 0.75f);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::verticalScale (view), 0.75f);
     EXPECT_TRUE (view.isDbCursorEnabled());
     EXPECT_FALSE (view.isSplitView());
     EXPECT_FALSE (view.isSpectralColouring());
     EXPECT_FLOAT_EQ (view.getBrightness(), 1.0f);
-    EXPECT_EQ (view.getTraceOrder(), (std::vector<int> { 0, 1, 2 }));
+    EXPECT_EQ (OscilloscopeAccess::traceOrder (view), (std::vector<int> { 0, 1, 2 }));
     EXPECT_TRUE (view.isOpaque());
 }
 
@@ -140,11 +141,11 @@ TEST (OscilloscopeView, ReadsTheStoredTraceOrderOnce)
 {
     AppSettings::open()->setValue (AppSettings::Keys::curveDrawOrder, "1,2,0,3,4");
     OscilloscopeView view;
-    EXPECT_EQ (view.getTraceOrder(), (std::vector<int> { 1, 2, 0 }));
+    EXPECT_EQ (OscilloscopeAccess::traceOrder (view), (std::vector<int> { 1, 2, 0 }));
 
     // The curve-order editor's five kinds: only 0, 1 and 2 are kept, however many remain.
     view.setTraceOrder ({ 3, 2, 4, 0 });
-    EXPECT_EQ (view.getTraceOrder(), (std::vector<int> { 2, 0 }));
+    EXPECT_EQ (OscilloscopeAccess::traceOrder (view), (std::vector<int> { 2, 0 }));
 }
 
 struct ClampCase
@@ -165,20 +166,20 @@ TEST_P (OscilloscopeClamps, KeepValuesInRange)
 }
 
 INSTANTIATE_TEST_SUITE_P (OscilloscopeView, OscilloscopeClamps, ::testing::Values (
-    ClampCase { "scale low", [] (auto& v) { v.setVerticalScale (0.01f); }, [] (auto& v) { return (double) v.getVerticalScale(); }, (double) 0.1f },
-    ClampCase { "scale high", [] (auto& v) { v.setVerticalScale (9.0f); }, [] (auto& v) { return (double) v.getVerticalScale(); }, 5.0 },
-    ClampCase { "scale NaN", [] (auto& v) { v.setVerticalScale (std::nanf ("")); }, [] (auto& v) { return (double) v.getVerticalScale(); }, 0.75 },
+    ClampCase { "scale low", [] (auto& v) { v.setVerticalScale (0.01f); }, [] (auto& v) { return (double) OscilloscopeAccess::verticalScale (v); }, (double) 0.1f },
+    ClampCase { "scale high", [] (auto& v) { v.setVerticalScale (9.0f); }, [] (auto& v) { return (double) OscilloscopeAccess::verticalScale (v); }, 5.0 },
+    ClampCase { "scale NaN", [] (auto& v) { v.setVerticalScale (std::nanf ("")); }, [] (auto& v) { return (double) OscilloscopeAccess::verticalScale (v); }, 0.75 },
     ClampCase { "brightness low", [] (auto& v) { v.setBrightness (-1.0f); }, [] (auto& v) { return (double) v.getBrightness(); }, 0.0 },
     ClampCase { "brightness high", [] (auto& v) { v.setBrightness (3.0f); }, [] (auto& v) { return (double) v.getBrightness(); }, 2.0 },
     ClampCase { "brightness NaN", [] (auto& v) { v.setBrightness (std::nanf ("")); }, [] (auto& v) { return (double) v.getBrightness(); }, 1.0 },
     ClampCase { "division low", [] (auto& v) { v.setTimeDivision (-3); }, [] (auto& v) { return (double) v.getWindowLengthMs(); }, 125.0 },
     ClampCase { "division high", [] (auto& v) { v.setTimeDivision (12); }, [] (auto& v) { return (double) v.getWindowLengthMs(); }, 16000.0 },
-    ClampCase { "channel mode 7", [] (auto& v) { v.setChannelMode (7); }, [] (auto& v) { return (double) v.getChannelMode(); }, 0.0 },
-    ClampCase { "channel mode 3", [] (auto& v) { v.setChannelMode (3); }, [] (auto& v) { return (double) v.getChannelMode(); }, 3.0 },
-    ClampCase { "tempo NaN", [] (auto& v) { v.setTempoBpm (std::nan ("")); }, [] (auto& v) { return v.getTempoBpm(); }, 20.0 },
-    ClampCase { "tempo 5", [] (auto& v) { v.setTempoBpm (5.0); }, [] (auto& v) { return v.getTempoBpm(); }, 20.0 },
+    ClampCase { "channel mode 7", [] (auto& v) { v.setChannelMode (7); }, [] (auto& v) { return (double) OscilloscopeAccess::channelMode (v); }, 0.0 },
+    ClampCase { "channel mode 3", [] (auto& v) { v.setChannelMode (3); }, [] (auto& v) { return (double) OscilloscopeAccess::channelMode (v); }, 3.0 },
+    ClampCase { "tempo NaN", [] (auto& v) { v.setTempoBpm (std::nan ("")); }, [] (auto& v) { return OscilloscopeAccess::tempoBpm (v); }, 20.0 },
+    ClampCase { "tempo 5", [] (auto& v) { v.setTempoBpm (5.0); }, [] (auto& v) { return OscilloscopeAccess::tempoBpm (v); }, 20.0 },
     ClampCase { "tempo 5 window", [] (auto& v) { v.setTempoBpm (5.0); }, [] (auto& v) { return (double) v.getWindowLengthMs(); }, 3000.0 },
-    ClampCase { "tempo within 0.01", [] (auto& v) { v.setTempoBpm (120.005); }, [] (auto& v) { return v.getTempoBpm(); }, 120.0 },
+    ClampCase { "tempo within 0.01", [] (auto& v) { v.setTempoBpm (120.005); }, [] (auto& v) { return OscilloscopeAccess::tempoBpm (v); }, 120.0 },
     ClampCase { "offset -0.5", [] (auto& v) { v.setTimeOffset (-0.5); }, [] (auto& v) { return v.getTimeOffset(); }, 31.5 },
     ClampCase { "offset 32", [] (auto& v) { v.setTimeOffset (5.0); v.setTimeOffset (32.0); }, [] (auto& v) { return v.getTimeOffset(); }, 0.0 },
     ClampCase { "offset NaN", [] (auto& v) { v.setTimeOffset (2.0); v.setTimeOffset (std::nan ("")); }, [] (auto& v) { return v.getTimeOffset(); }, 0.0 }),
@@ -188,12 +189,12 @@ TEST (OscilloscopeView, DbCursorSwitchOffHidesTheCursor)
 {
     ScopeFixture f;
     f.view.mouseMove (UiTest::mouseEvent (f.view, 300.0f, 200.0f));
-    EXPECT_TRUE (f.view.isCursorActive());
+    EXPECT_TRUE (OscilloscopeAccess::isCursorActive (f.view));
 
     f.view.setDbCursorEnabled (false);
-    EXPECT_FALSE (f.view.isCursorActive());
+    EXPECT_FALSE (OscilloscopeAccess::isCursorActive (f.view));
     f.view.mouseMove (UiTest::mouseEvent (f.view, 310.0f, 210.0f));
-    EXPECT_FALSE (f.view.isCursorActive());
+    EXPECT_FALSE (OscilloscopeAccess::isCursorActive (f.view));
 }
 
 //==============================================================================
@@ -247,18 +248,18 @@ TEST (OscilloscopeView, FreeRunningBlockThatFillsTheWindowRedrawsEveryColumn)
     ScopeFixture f;
     f.view.setTimeDivision (0); // 125 ms: 6000 samples at 48 kHz
     f.pushSine (100.0, 0.5f, 100);
-    EXPECT_EQ (f.view.getDisplayLength(), 6000);
-    EXPECT_EQ (f.view.getWritePosition(), 100);
+    EXPECT_EQ (OscilloscopeAccess::displayLength (f.view), 6000);
+    EXPECT_EQ (OscilloscopeAccess::writePosition (f.view), 100);
     f.paint();
 
-    const auto& image = f.view.getTraceImage();
+    const auto& image = OscilloscopeAccess::traceImage (f.view);
     ASSERT_TRUE (image.isValid());
     EXPECT_TRUE (columnHasTrace (image, 5));
     EXPECT_FALSE (columnHasTrace (image, image.getWidth() - 1));
 
     f.pushSine (100.0, 0.5f, 6000);
-    EXPECT_EQ (f.view.getWritePosition(), 100); // came back to where it started
-    EXPECT_EQ (f.view.getValidExtent(), 6000);
+    EXPECT_EQ (OscilloscopeAccess::writePosition (f.view), 100); // came back to where it started
+    EXPECT_EQ (OscilloscopeAccess::validExtent (f.view), 6000);
     for (int x = 0; x < image.getWidth(); ++x)
         ASSERT_TRUE (columnHasTrace (image, x)) << x;
 }
@@ -269,11 +270,11 @@ TEST (OscilloscopeView, FreeRunningWrapsRoundTheWindow)
     f.view.setChannelMode (1);
     f.pushRamp (1500);
     f.pushRamp (1000);
-    EXPECT_EQ (f.view.getWritePosition(), 500);
-    EXPECT_EQ (f.view.getValidExtent(), 2000);
-    EXPECT_FLOAT_EQ (f.view.getPrimaryTrace()[499], f.lastValue);
-    EXPECT_FLOAT_EQ (f.view.getSecondaryTrace()[499], -f.lastValue);
-    EXPECT_FALSE (f.view.hasSeenTransportPlaying());
+    EXPECT_EQ (OscilloscopeAccess::writePosition (f.view), 500);
+    EXPECT_EQ (OscilloscopeAccess::validExtent (f.view), 2000);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::primaryTrace (f.view)[499], f.lastValue);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::secondaryTrace (f.view)[499], -f.lastValue);
+    EXPECT_FALSE (OscilloscopeAccess::hasSeenTransportPlaying (f.view));
 }
 
 TEST (OscilloscopeView, SynchronisedCapturePutsTheNewestSampleAtThePosition)
@@ -281,12 +282,12 @@ TEST (OscilloscopeView, SynchronisedCapturePutsTheNewestSampleAtThePosition)
     ScopeFixture f;
     f.view.setChannelMode (1);
     f.playTo (0.5);
-    EXPECT_TRUE (f.view.hasSeenTransportPlaying());
-    EXPECT_EQ (f.view.getDisplayLength(), 24000);
-    EXPECT_EQ (f.view.getWritePosition(), 12000);
-    EXPECT_FLOAT_EQ (f.view.getPrimaryTrace()[11999], f.lastValue);
-    EXPECT_FLOAT_EQ (f.view.getPrimaryTrace()[0], 0.00001f); // the first sample of the song
-    EXPECT_FLOAT_EQ (f.view.getPrimaryTrace()[12000], 0.0f);
+    EXPECT_TRUE (OscilloscopeAccess::hasSeenTransportPlaying (f.view));
+    EXPECT_EQ (OscilloscopeAccess::displayLength (f.view), 24000);
+    EXPECT_EQ (OscilloscopeAccess::writePosition (f.view), 12000);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::primaryTrace (f.view)[11999], f.lastValue);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::primaryTrace (f.view)[0], 0.00001f); // the first sample of the song
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::primaryTrace (f.view)[12000], 0.0f);
 }
 
 struct JitterCase
@@ -303,23 +304,23 @@ TEST_P (SyncJitter, SmallStepBackKeepsThePassLargerOneRestarts)
     ScopeFixture f (p.rate);
     f.view.setChannelMode (1);
     f.playTo (p.before);
-    const auto oldPosition = f.view.getWritePosition();
-    const auto oldTrace = f.view.getPrimaryTrace();
+    const auto oldPosition = OscilloscopeAccess::writePosition (f.view);
+    const auto oldTrace = OscilloscopeAccess::primaryTrace (f.view);
 
     f.blockAt (p.after, true);
 
     if (p.jitter)
     {
-        EXPECT_EQ (f.view.getWritePosition(), oldPosition);
-        EXPECT_EQ (f.view.getPrimaryTrace(), oldTrace);
+        EXPECT_EQ (OscilloscopeAccess::writePosition (f.view), oldPosition);
+        EXPECT_EQ (OscilloscopeAccess::primaryTrace (f.view), oldTrace);
     }
     else
     {
         const auto end = OscilloscopeMath::beatsToSamples (p.after, p.rate, 120.0);
-        EXPECT_EQ (f.view.getWritePosition(), end);
-        EXPECT_FLOAT_EQ (f.view.getPrimaryTrace()[(size_t) end - 1], f.lastValue);
+        EXPECT_EQ (OscilloscopeAccess::writePosition (f.view), end);
+        EXPECT_FLOAT_EQ (OscilloscopeAccess::primaryTrace (f.view)[(size_t) end - 1], f.lastValue);
         // Beyond the new position the previous pass stays until it is overwritten.
-        EXPECT_FLOAT_EQ (f.view.getPrimaryTrace()[(size_t) oldPosition - 1], oldTrace[(size_t) oldPosition - 1]);
+        EXPECT_FLOAT_EQ (OscilloscopeAccess::primaryTrace (f.view)[(size_t) oldPosition - 1], oldTrace[(size_t) oldPosition - 1]);
     }
 }
 
@@ -339,11 +340,11 @@ TEST (OscilloscopeView, TonalTransientRestartClearsTheTraceImage)
     f.playTo (0.2);
     f.paint();
     f.playTo (0.9);
-    ASSERT_TRUE (columnHasTrace (f.view.getTraceImage(), 900));
+    ASSERT_TRUE (columnHasTrace (OscilloscopeAccess::traceImage (f.view), 900));
 
     f.blockAt (0.05, true); // a new pass
-    EXPECT_EQ (f.view.getValidExtent(), 100);
-    EXPECT_FALSE (columnHasTrace (f.view.getTraceImage(), 900));
+    EXPECT_EQ (OscilloscopeAccess::validExtent (f.view), 100);
+    EXPECT_FALSE (columnHasTrace (OscilloscopeAccess::traceImage (f.view), 900));
 }
 
 TEST (OscilloscopeView, StoppedTransportHoldsThePicture)
@@ -351,18 +352,18 @@ TEST (OscilloscopeView, StoppedTransportHoldsThePicture)
     ScopeFixture f;
     f.view.setChannelMode (1);
     f.playTo (0.5);
-    const auto trace = f.view.getPrimaryTrace();
-    const auto position = f.view.getWritePosition();
+    const auto trace = OscilloscopeAccess::primaryTrace (f.view);
+    const auto position = OscilloscopeAccess::writePosition (f.view);
 
     for (int i = 0; i < 200; ++i)
         f.blockAt (0.5, false, 512);
 
-    EXPECT_EQ (f.view.getPrimaryTrace(), trace);
-    EXPECT_EQ (f.view.getWritePosition(), position);
+    EXPECT_EQ (OscilloscopeAccess::primaryTrace (f.view), trace);
+    EXPECT_EQ (OscilloscopeAccess::writePosition (f.view), position);
 
     f.blockAt (0.75, true);
-    EXPECT_EQ (f.view.getWritePosition(), 18000);
-    EXPECT_FLOAT_EQ (f.view.getPrimaryTrace()[17999], f.lastValue);
+    EXPECT_EQ (OscilloscopeAccess::writePosition (f.view), 18000);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::primaryTrace (f.view)[17999], f.lastValue);
 }
 
 TEST (OscilloscopeView, FrozenOrHiddenViewCapturesNothingAndDropsTheReference)
@@ -371,8 +372,8 @@ TEST (OscilloscopeView, FrozenOrHiddenViewCapturesNothingAndDropsTheReference)
     f.view.setGhostVisible (true);
     f.view.setGhostSourceAvailable (true);
     f.pushSine (50.0, 0.5f, 400, true);
-    const auto trace = f.view.getPrimaryTrace();
-    const auto ghost = f.view.getGhostPrimaryTrace();
+    const auto trace = OscilloscopeAccess::primaryTrace (f.view);
+    const auto ghost = OscilloscopeAccess::ghostPrimaryTrace (f.view);
 
     f.view.setFrozen (true);
     EXPECT_TRUE (f.view.isFrozen());
@@ -380,9 +381,9 @@ TEST (OscilloscopeView, FrozenOrHiddenViewCapturesNothingAndDropsTheReference)
     f.view.setFrozen (false);
     f.view.setVisible (false);
     f.pushSine (50.0, 0.5f, 400, true);
-    EXPECT_EQ (f.view.getPrimaryTrace(), trace);
-    EXPECT_EQ (f.view.getGhostPrimaryTrace(), ghost);
-    EXPECT_EQ (f.view.getWritePosition(), 400);
+    EXPECT_EQ (OscilloscopeAccess::primaryTrace (f.view), trace);
+    EXPECT_EQ (OscilloscopeAccess::ghostPrimaryTrace (f.view), ghost);
+    EXPECT_EQ (OscilloscopeAccess::writePosition (f.view), 400);
 }
 
 TEST (OscilloscopeView, ReferenceIsAlignedWithTheLiveSignal)
@@ -393,8 +394,8 @@ TEST (OscilloscopeView, ReferenceIsAlignedWithTheLiveSignal)
     f.pushSine (50.0, 0.5f, 1500, true);
     f.pushSine (50.0, 0.5f, 1000, true); // wraps
 
-    EXPECT_EQ (f.view.getGhostPrimaryTrace(), f.view.getPrimaryTrace());
-    EXPECT_EQ (f.view.getGhostSecondaryTrace(), f.view.getSecondaryTrace());
+    EXPECT_EQ (OscilloscopeAccess::ghostPrimaryTrace (f.view), OscilloscopeAccess::primaryTrace (f.view));
+    EXPECT_EQ (OscilloscopeAccess::ghostSecondaryTrace (f.view), OscilloscopeAccess::secondaryTrace (f.view));
 
     // Synchronised as well.
     ScopeFixture s (4000.0);
@@ -404,8 +405,8 @@ TEST (OscilloscopeView, ReferenceIsAlignedWithTheLiveSignal)
     s.pushSine (50.0, 0.5f, 500, true);
     s.view.setTransportState (0.5, true, 0.0, 0.0);
     s.pushSine (50.0, 0.5f, 500, true);
-    EXPECT_EQ (s.view.getWritePosition(), 1000);
-    EXPECT_EQ (s.view.getGhostPrimaryTrace(), s.view.getPrimaryTrace());
+    EXPECT_EQ (OscilloscopeAccess::writePosition (s.view), 1000);
+    EXPECT_EQ (OscilloscopeAccess::ghostPrimaryTrace (s.view), OscilloscopeAccess::primaryTrace (s.view));
 }
 
 //==============================================================================
@@ -429,7 +430,7 @@ TEST_P (LoopMask, KeepsTheTraceOnlyInsideTheHostLoop)
     f.delivered = 0;
     f.playTo (1.999, p.loopLength, p.loopStart);
 
-    const auto& image = f.view.getTraceImage();
+    const auto& image = OscilloscopeAccess::traceImage (f.view);
     for (const auto fraction : p.kept)
         EXPECT_TRUE (columnHasTrace (image, (int) (fraction * image.getWidth()))) << p.name << " " << fraction;
     for (const auto fraction : p.cleared)
@@ -455,21 +456,21 @@ TEST (OscilloscopeView, TimeOffsetRotatesTheDisplayAtOnce)
     ScopeFixture f (4000.0); // 1/4: 2000 samples
     f.view.setChannelMode (1);
     f.pushRamp (2000);
-    const auto before = f.view.getPrimaryTrace();
-    ASSERT_EQ (f.view.getWritePosition(), 0);
+    const auto before = OscilloscopeAccess::primaryTrace (f.view);
+    ASSERT_EQ (OscilloscopeAccess::writePosition (f.view), 0);
 
     f.view.setTimeOffset (0.25); // 500 samples
-    const auto& after = f.view.getPrimaryTrace();
+    const auto& after = OscilloscopeAccess::primaryTrace (f.view);
     for (size_t i = 0; i < after.size(); i += 97)
         ASSERT_FLOAT_EQ (after[i], before[(i + 500) % 2000]) << i;
-    EXPECT_EQ (f.view.getWritePosition(), 1500);
-    EXPECT_EQ (f.view.getValidExtent(), 2000);
+    EXPECT_EQ (OscilloscopeAccess::writePosition (f.view), 1500);
+    EXPECT_EQ (OscilloscopeAccess::validExtent (f.view), 2000);
 
-    const auto rotated = f.view.getPrimaryTrace();
+    const auto rotated = OscilloscopeAccess::primaryTrace (f.view);
     f.view.setTimeOffset (0.25); // the same value: untouched
-    EXPECT_EQ (f.view.getPrimaryTrace(), rotated);
+    EXPECT_EQ (OscilloscopeAccess::primaryTrace (f.view), rotated);
     f.view.setTimeOffset (1.25); // exactly one division more: nothing rotates
-    EXPECT_EQ (f.view.getPrimaryTrace(), rotated);
+    EXPECT_EQ (OscilloscopeAccess::primaryTrace (f.view), rotated);
     EXPECT_DOUBLE_EQ (f.view.getTimeOffset(), 1.25);
 }
 
@@ -477,28 +478,28 @@ TEST (OscilloscopeView, DisplayBuffersAreReallocatedOnlyWhenTheLengthChanges)
 {
     ScopeFixture f;
     f.pushSine (100.0, 0.5f, 1000);
-    const auto* data = f.view.getPrimaryTrace().data();
-    const auto* hues = f.view.getPrimaryHue().data();
-    ASSERT_EQ (f.view.getPrimaryTrace().size(), 24000u);
+    const auto* data = OscilloscopeAccess::primaryTrace (f.view).data();
+    const auto* hues = OscilloscopeAccess::primaryHue (f.view).data();
+    ASSERT_EQ (OscilloscopeAccess::primaryTrace (f.view).size(), 24000u);
 
     f.view.setTempoBpm (120.005);
     f.view.setTimeDivision (2); // the same length: cleared in place
     for (int i = 0; i < 20; ++i)
         f.pushSine (100.0, 0.5f, 1000);
-    EXPECT_EQ (f.view.getPrimaryTrace().data(), data);
-    EXPECT_EQ (f.view.getPrimaryHue().data(), hues);
+    EXPECT_EQ (OscilloscopeAccess::primaryTrace (f.view).data(), data);
+    EXPECT_EQ (OscilloscopeAccess::primaryHue (f.view).data(), hues);
 
     f.view.setTimeDivision (3);
     f.pushSine (100.0, 0.5f, 1000);
-    EXPECT_EQ (f.view.getDisplayLength(), 48000);
-    for (const auto* buffer : { &f.view.getPrimaryTrace(), &f.view.getSecondaryTrace(), &f.view.getGhostPrimaryTrace(),
-                                &f.view.getGhostSecondaryTrace(), &f.view.getPrimaryHue() })
+    EXPECT_EQ (OscilloscopeAccess::displayLength (f.view), 48000);
+    for (const auto* buffer : { &OscilloscopeAccess::primaryTrace (f.view), &OscilloscopeAccess::secondaryTrace (f.view), &OscilloscopeAccess::ghostPrimaryTrace (f.view),
+                                &OscilloscopeAccess::ghostSecondaryTrace (f.view), &OscilloscopeAccess::primaryHue (f.view) })
         EXPECT_EQ (buffer->size(), 48000u);
 
     // The tempo changes the window but does not clear it.
     f.view.setTempoBpm (60.0);
     EXPECT_FLOAT_EQ (f.view.getWindowLengthMs(), 2000.0f);
-    EXPECT_NE (f.view.getWritePosition(), 0);
+    EXPECT_NE (OscilloscopeAccess::writePosition (f.view), 0);
 }
 
 TEST (OscilloscopeView, DivisionChangeShowsOnlyWhatArrivedSince)
@@ -507,11 +508,11 @@ TEST (OscilloscopeView, DivisionChangeShowsOnlyWhatArrivedSince)
     f.view.setChannelMode (1);
     f.playTo (0.5);
     f.view.setTimeDivision (2);
-    EXPECT_EQ (f.view.getWritePosition(), 0);
-    EXPECT_FLOAT_EQ (f.view.getPrimaryTrace()[100], 0.0f);
+    EXPECT_EQ (OscilloscopeAccess::writePosition (f.view), 0);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::primaryTrace (f.view)[100], 0.0f);
 
     f.playTo (0.6); // 2400 samples since the change
-    EXPECT_EQ (f.view.getWritePosition(), 2400);
+    EXPECT_EQ (OscilloscopeAccess::writePosition (f.view), 2400);
 }
 
 TEST (OscilloscopeView, SpectralHuesFollowTheCentroid)
@@ -522,7 +523,7 @@ TEST (OscilloscopeView, SpectralHuesFollowTheCentroid)
         f.view.setSpectralColouring (true);
         for (int i = 0; i < 4; ++i)
             f.pushSine (hz, 0.5f, 2048);
-        return f.view.getPrimaryHue()[3000];
+        return OscilloscopeAccess::primaryHue (f.view)[3000];
     };
 
     const auto low = hueOf (100.0), high = hueOf (5000.0);
@@ -545,7 +546,7 @@ TEST (OscilloscopeView, SineTraceCrossesTheExpectedPixels)
     f.pushSine (16.0, 1.0f, 1000);      // two cycles across the window
 
     const auto image = f.paint();
-    const auto plot = f.view.getPlotBounds();
+    const auto plot = OscilloscopeAccess::plotBounds (f.view);
     const auto trace = ThemePalette::accentGreen;
 
     for (int x = 4; x < (int) plot.getWidth() - 4; x += 9)
@@ -608,7 +609,7 @@ TEST (OscilloscopeView, SilenceDrawsAThinCentreLineAndBrightnessZeroNothing)
     ScopeFixture f (8000.0, 400, 300);
     f.pushSine (16.0, 0.0f, 500);
     f.paint();
-    const auto& image = f.view.getTraceImage();
+    const auto& image = OscilloscopeAccess::traceImage (f.view);
     const auto centre = image.getHeight() / 2;
     EXPECT_EQ (image.getPixelAt (20, centre).getAlpha(), 255);
     EXPECT_EQ (image.getPixelAt (20, centre - 3).getAlpha(), 0);
@@ -616,11 +617,11 @@ TEST (OscilloscopeView, SilenceDrawsAThinCentreLineAndBrightnessZeroNothing)
 
     f.view.setBrightness (0.0f);
     f.paint();
-    EXPECT_EQ (maxAlpha (f.view.getTraceImage()), 0);
+    EXPECT_EQ (maxAlpha (OscilloscopeAccess::traceImage (f.view)), 0);
 
     f.view.setBrightness (2.0f);
     f.paint();
-    EXPECT_EQ (maxAlpha (f.view.getTraceImage()), 255);
+    EXPECT_EQ (maxAlpha (OscilloscopeAccess::traceImage (f.view)), 255);
 }
 
 TEST (OscilloscopeView, GridShowsFullScaleLinesOnlyBelowScaleOne)
@@ -629,7 +630,7 @@ TEST (OscilloscopeView, GridShowsFullScaleLinesOnlyBelowScaleOne)
     ThemePalette::setTheme (ThemePalette::dark);
     ScopeFixture f (48000.0, 400, 300);
     f.view.refreshThemeColours();
-    const auto plot = f.view.getPlotBounds();
+    const auto plot = OscilloscopeAccess::plotBounds (f.view);
     const auto x = (int) plot.getCentreX() + 3; // clear of the time lines
     const auto fullScaleY = [&] (float scale) { return (int) (plot.getCentreY() - plot.getHeight() * 0.5f * scale); };
 
@@ -655,14 +656,14 @@ TEST (OscilloscopeView, ZeroSizedPlotDrawsNothingUntilItHasASize)
         juce::Graphics g (target);
         f.view.paintEntireComponent (g, false);
     }
-    EXPECT_TRUE (f.view.isTraceDirty());
-    EXPECT_TRUE (f.view.getTraceImage().isNull());
+    EXPECT_TRUE (OscilloscopeAccess::isTraceDirty (f.view));
+    EXPECT_TRUE (OscilloscopeAccess::traceImage (f.view).isNull());
 
     f.view.setSize (400, 300);
     f.pushSine (16.0, 0.5f, 500);
     f.paint();
-    EXPECT_FALSE (f.view.isTraceDirty());
-    EXPECT_TRUE (columnHasTrace (f.view.getTraceImage(), 20));
+    EXPECT_FALSE (OscilloscopeAccess::isTraceDirty (f.view));
+    EXPECT_TRUE (columnHasTrace (OscilloscopeAccess::traceImage (f.view), 20));
 }
 
 TEST (OscilloscopeView, TraceImageIsAtPhysicalResolution)
@@ -676,10 +677,10 @@ TEST (OscilloscopeView, TraceImageIsAtPhysicalResolution)
         g.addTransform (juce::AffineTransform::scale (2.0f));
         f.view.paintEntireComponent (g, false);
     }
-    EXPECT_FLOAT_EQ (f.view.getPhysicalScale(), 2.0f);
-    EXPECT_EQ (f.view.getTraceBounds(), juce::Rectangle<int> (80, 48, 676, 500));
-    EXPECT_EQ (f.view.getTraceImage().getWidth(), 676);
-    EXPECT_EQ (f.view.getGridImage().getWidth(), 800);
+    EXPECT_FLOAT_EQ (OscilloscopeAccess::physicalScale (f.view), 2.0f);
+    EXPECT_EQ (OscilloscopeAccess::traceBounds (f.view), juce::Rectangle<int> (80, 48, 676, 500));
+    EXPECT_EQ (OscilloscopeAccess::traceImage (f.view).getWidth(), 676);
+    EXPECT_EQ (OscilloscopeAccess::gridImage (f.view).getWidth(), 800);
 }
 
 TEST (OscilloscopeView, SpectralColouringLeavesTheReferenceGrey)
@@ -705,7 +706,7 @@ TEST (OscilloscopeView, SpectralColouringLeavesTheReferenceGrey)
     f.view.timerCallback();
     f.paint();
 
-    const auto& image = f.view.getTraceImage();
+    const auto& image = OscilloscopeAccess::traceImage (f.view);
     const auto peakColumn = (int) (125.0f / 1000.0f * (float) image.getWidth()); // the reference's first crest
     const auto top = image.getPixelAt (peakColumn, 1);
     EXPECT_GT (top.getAlpha(), 60);
@@ -784,9 +785,9 @@ TEST_P (OscilloscopeBadInput, NeitherCrashesNorLeavesTheTraceStuck)
     f.pushSine (50.0, 0.5f, 800);
     f.paint();
 
-    const auto& trace = f.view.getPrimaryTrace();
+    const auto& trace = OscilloscopeAccess::primaryTrace (f.view);
     ASSERT_FALSE (trace.empty());
-    EXPECT_GT (f.view.getValidExtent(), 0);
+    EXPECT_GT (OscilloscopeAccess::validExtent (f.view), 0);
     float peak = 0.0f;
     for (const auto v : trace)
     {
@@ -794,7 +795,7 @@ TEST_P (OscilloscopeBadInput, NeitherCrashesNorLeavesTheTraceStuck)
         peak = std::max (peak, std::abs (v));
     }
     EXPECT_GT (peak, 0.01f);
-    EXPECT_TRUE (columnHasTrace (f.view.getTraceImage(), 10));
+    EXPECT_TRUE (columnHasTrace (OscilloscopeAccess::traceImage (f.view), 10));
 }
 
 INSTANTIATE_TEST_SUITE_P (OscilloscopeView, OscilloscopeBadInput, ::testing::Values (
@@ -892,12 +893,12 @@ TEST (OscilloscopeStress, AudioThreadPushesWhileTheMessageThreadCapturesAndChang
     audio.join();
     EXPECT_GT (pushed.load(), 0);
 
-    for (const auto* v : { &f.view.getPrimaryTrace(), &f.view.getSecondaryTrace(), &f.view.getGhostPrimaryTrace(), &f.view.getPrimaryHue() })
+    for (const auto* v : { &OscilloscopeAccess::primaryTrace (f.view), &OscilloscopeAccess::secondaryTrace (f.view), &OscilloscopeAccess::ghostPrimaryTrace (f.view), &OscilloscopeAccess::primaryHue (f.view) })
     {
-        ASSERT_EQ ((int) v->size(), f.view.getDisplayLength());
+        ASSERT_EQ ((int) v->size(), OscilloscopeAccess::displayLength (f.view));
         for (auto x : *v)
             ASSERT_TRUE (std::isfinite (x));
     }
-    EXPECT_LE (f.view.getWritePosition(), f.view.getDisplayLength());
-    EXPECT_LE (f.view.getValidExtent(), f.view.getDisplayLength());
+    EXPECT_LE (OscilloscopeAccess::writePosition (f.view), OscilloscopeAccess::displayLength (f.view));
+    EXPECT_LE (OscilloscopeAccess::validExtent (f.view), OscilloscopeAccess::displayLength (f.view));
 }

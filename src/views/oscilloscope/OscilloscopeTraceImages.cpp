@@ -1,12 +1,11 @@
-// Layout, theme colours, the cached grid and trace images, and the overlays of OscilloscopeView.
-// Message thread only.
-#include "views/oscilloscope/OscilloscopeView.h"
+#include "views/oscilloscope/OscilloscopeTraceImages.h"
 
 #include "views/shared/ViewHelpers.h"
 #include "ui/PixelAlignedCachedImage.h"
 #include "ui/ThemePalette.h"
 #include "ui/Typography.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace OscilloscopeMath;
@@ -28,104 +27,76 @@ namespace
     {
         g.fillRect (juce::Rectangle<float> (std::trunc (x), y, 1.0f, height));
     }
-
-    int measureTextWidth (const juce::Font& font, const juce::String& text)
-    {
-        return (int) std::ceil (font.getStringWidthFloat (text));
-    }
 }
 
-void OscilloscopeView::resized()
+OscilloscopeTraceImages::OscilloscopeTraceImages (const juce::Component& o, const OscilloscopeSettings& s,
+                                                  const OscilloscopeCapture& c, const OscilloscopeZoomScroll& z)
+    : owner (o), settings (s), capture (c), zoomScroll (z)
 {
-    plotBounds = { (float) plotLeft, (float) plotTop,
-                   (float) std::max (0, getWidth() - plotLeft - plotRightMargin),
-                   (float) std::max (0, getHeight() - plotTop - plotBottomMargin) };
-
-    // The buffers keep their data, but nothing is shown until new samples arrive.
-    writePosition = validExtent = loopStartPosition = loopLengthSamples = 0;
-    traceDirty = true;
-    rebuildGridImage();
-}
-
-void OscilloscopeView::refreshThemeColours()
-{
-    ghostTintBase = ThemePalette::textDim;
-    backgroundColour = ThemePalette::background;
-    gridColour = withAlpha (ThemePalette::grid, 128);
-    labelColour = ThemePalette::textDim;
-    traceDirty = true;
-    rebuildGridImage();
-    repaint();
-}
-
-juce::Rectangle<float> OscilloscopeView::getScrollbarTrack() const noexcept
-{
-    return scrollbarTrack (plotBounds, zoom);
-}
-
-juce::Rectangle<float> OscilloscopeView::getScrollbarThumb() const noexcept
-{
-    return scrollbarThumb (plotBounds, { zoom, scrollPosition });
 }
 
 //==============================================================================
-void OscilloscopeView::rebuildGridImage()
+void OscilloscopeTraceImages::rebuildGrid (juce::Rectangle<float> plot)
 {
-    if (getWidth() <= 0 || getHeight() <= 0)
+    if (owner.getWidth() <= 0 || owner.getHeight() <= 0)
         return;
 
-    physicalScale = physicalScaleOf (*this);
-    subPixelOffset = subPixelOffsetOf (*this);
+    physicalScale = physicalScaleOf (owner);
+    subPixelOffset = subPixelOffsetOf (owner);
 
     // Opaque, with the background baked in: the software renderer copies an opaque image about
     // forty times faster than it blends a transparent one, and this one covers the whole view.
-    const auto size = PixelAlignedCachedImage::physicalImageSize (getWidth(), getHeight(), physicalScale, subPixelOffset);
+    const auto size = PixelAlignedCachedImage::physicalImageSize (owner.getWidth(), owner.getHeight(), physicalScale, subPixelOffset);
     gridImage = juce::Image (juce::Image::RGB, size.x, size.y, false);
 
     plotImageStale = true;
 
+    const auto& colours = settings.colours;
     juce::Graphics g (gridImage);
-    g.fillAll (backgroundColour);
+    g.fillAll (colours.background);
 
-    const auto px = plotBounds.getX(), py = plotBounds.getY(), pw = plotBounds.getWidth(), ph = plotBounds.getHeight();
+    const auto px = plot.getX(), py = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
     if (pw <= 0.0f || ph <= 0.0f)
         return;
 
     g.addTransform (physicalTransform (physicalScale, subPixelOffset));
 
+    const auto splitView = settings.splitView;
     if (! splitView)
     {
-        drawHalfGrid (g, py + ph * 0.5f, ph * 0.5f);
+        drawHalfGrid (g, plot, py + ph * 0.5f, ph * 0.5f);
     }
     else
     {
         for (const auto centre : { py + ph * 0.25f, py + ph * 0.75f })
         {
-            g.setColour (withAlpha (gridColour, 204));
+            g.setColour (withAlpha (colours.grid, 204));
             horizontalLine (g, px, centre, pw);
-            g.setColour (gridColour);
+            g.setColour (colours.grid);
             horizontalLine (g, px, centre - ph * 0.25f, pw);
             horizontalLine (g, px, centre + ph * 0.25f, pw);
         }
-        g.setColour (withAlpha (gridColour, 204));
+        g.setColour (withAlpha (colours.grid, 204));
         horizontalLine (g, px, py + ph * 0.5f, pw);
     }
 
-    if (! splitView && verticalScale < 1.0f)
+    if (! splitView && settings.verticalScale < 1.0f)
     {
         // Where full scale falls when the traces are scaled down.
         const auto c = py + ph * 0.5f, h = ph * 0.5f;
         g.setColour (withAlpha (ThemePalette::axisLabel, 191));
-        horizontalLine (g, px, c - h * verticalScale, pw);
-        horizontalLine (g, px, c + h * verticalScale, pw);
+        horizontalLine (g, px, c - h * settings.verticalScale, pw);
+        horizontalLine (g, px, c + h * settings.verticalScale, pw);
     }
 
+    const auto zoom = zoomScroll.getZoom();
+    const auto windowLengthMs = (double) settings.windowLengthMs;
     const auto visible = 1.0f / zoom;
-    const auto s = clampScroll (scrollPosition, zoom);
-    const auto tStart = (double) windowLengthMs * s;
-    const auto tEnd = (double) windowLengthMs * (s + visible);
+    const auto s = clampScroll (zoomScroll.getScrollPosition(), zoom);
+    const auto tStart = windowLengthMs * s;
+    const auto tEnd = windowLengthMs * (s + visible);
     const auto span = tEnd - tStart;
-    const auto major = (double) windowLengthMs / 8.0;
+    const auto major = windowLengthMs / 8.0;
     const auto minor = major / 4.0;
     const bool hasTimeAxis = major > 0.0 && std::isfinite (major) && span > 0.0;
     const auto xOf = [&] (double t) { return px + (float) ((double) pw * (t - tStart) / span); };
@@ -147,20 +118,20 @@ void OscilloscopeView::rebuildGridImage()
 
     if (! splitView)
     {
-        drawLevelLabel (g, 0.0f, py + ph * 0.5f);
-        drawLevelLabel (g, 1.0f, py);
-        drawLevelLabel (g, -1.0f, py + ph);
-        drawLevelLabel (g, 0.5f, py + ph * 0.25f);
-        drawLevelLabel (g, -0.5f, py + ph * 0.75f);
+        drawLevelLabel (g, plot, 0.0f, py + ph * 0.5f);
+        drawLevelLabel (g, plot, 1.0f, py);
+        drawLevelLabel (g, plot, -1.0f, py + ph);
+        drawLevelLabel (g, plot, 0.5f, py + ph * 0.25f);
+        drawLevelLabel (g, plot, -0.5f, py + ph * 0.75f);
     }
     else
     {
-        drawLevelLabel (g, 1.0f, py);
-        drawLevelLabel (g, 0.0f, py + ph * 0.25f);
-        drawLevelLabel (g, -1.0f, py + ph * 0.5f);
-        drawLevelLabel (g, 1.0f, py + ph * 0.5f);
-        drawLevelLabel (g, 0.0f, py + ph * 0.75f);
-        drawLevelLabel (g, -1.0f, py + ph);
+        drawLevelLabel (g, plot, 1.0f, py);
+        drawLevelLabel (g, plot, 0.0f, py + ph * 0.25f);
+        drawLevelLabel (g, plot, -1.0f, py + ph * 0.5f);
+        drawLevelLabel (g, plot, 1.0f, py + ph * 0.5f);
+        drawLevelLabel (g, plot, 0.0f, py + ph * 0.75f);
+        drawLevelLabel (g, plot, -1.0f, py + ph);
     }
 
     if (hasTimeAxis)
@@ -176,9 +147,10 @@ void OscilloscopeView::rebuildGridImage()
     }
 }
 
-void OscilloscopeView::drawHalfGrid (juce::Graphics& g, float centre, float halfHeight) const
+void OscilloscopeTraceImages::drawHalfGrid (juce::Graphics& g, juce::Rectangle<float> plot, float centre, float halfHeight) const
 {
-    const auto px = plotBounds.getX(), pw = plotBounds.getWidth();
+    const auto px = plot.getX(), pw = plot.getWidth();
+    const auto gridColour = settings.colours.grid;
 
     g.setColour (withAlpha (gridColour, 204));
     horizontalLine (g, px, centre, pw);
@@ -198,62 +170,58 @@ void OscilloscopeView::drawHalfGrid (juce::Graphics& g, float centre, float half
     }
 }
 
-void OscilloscopeView::drawLevelLabel (juce::Graphics& g, float level, float y) const
+void OscilloscopeTraceImages::drawLevelLabel (juce::Graphics& g, juce::Rectangle<float> plot, float level, float y) const
 {
-    g.drawText (formatLevelLabel (level, verticalScale), juce::Rectangle<float> (plotBounds.getX() - 40.0f, y - 6.0f, 36.0f, 12.0f),
+    g.drawText (formatLevelLabel (level, settings.verticalScale), juce::Rectangle<float> (plot.getX() - 40.0f, y - 6.0f, 36.0f, 12.0f),
                 juce::Justification::centredRight, true);
 }
 
 //==============================================================================
-void OscilloscopeView::render (juce::Graphics& g)
+void OscilloscopeTraceImages::paint (juce::Graphics& g, juce::Rectangle<float> plot)
 {
-    if (gridImage.isNull() || updatePhysicalScale (*this, physicalScale) || updateSubPixelOffset (*this, subPixelOffset)
+    if (gridImage.isNull() || updatePhysicalScale (owner, physicalScale) || updateSubPixelOffset (owner, subPixelOffset)
         || isCachedImageLost (gridImage))
     {
-        rebuildGridImage();
+        rebuildGrid (plot);
         traceDirty = true;
     }
 
     // The opaque grid image covers the whole view with the background; fill only without it.
     if (gridImage.isNull())
-        g.fillAll (backgroundColour);
+        g.fillAll (settings.colours.background);
     else
         drawCachedImage (g, gridImage, physicalScale, subPixelOffset);
 
-    if (! primaryTrace.empty())
+    if (capture.getPrimary().empty())
+        return;
+
+    if (traceDirty || isCachedImageLost (traceImage))
+        rebuildTraceImage (plot);
+
+    if (traceImage.isValid() && ! traceBounds.isEmpty())
     {
-        if (traceDirty || isCachedImageLost (traceImage))
-            rebuildTraceImage();
-
-        if (traceImage.isValid() && ! traceBounds.isEmpty())
-        {
-            updatePlotImage();
-            juce::Graphics::ScopedSaveState saved (g);
-            // One trace-image pixel per device pixel.
-            g.addTransform (physicalTransform (physicalScale, subPixelOffset).inverted());
-            g.reduceClipRegion (traceBounds);
-            g.drawImageAt (plotImage, traceBounds.getX(), traceBounds.getY());
-        }
-
-        drawWriteMarker (g);
-        drawScrollbar (g);
-        drawOffsetLabel (g);
+        updatePlotImage();
+        juce::Graphics::ScopedSaveState saved (g);
+        // One trace-image pixel per device pixel.
+        g.addTransform (physicalTransform (physicalScale, subPixelOffset).inverted());
+        g.reduceClipRegion (traceBounds);
+        g.drawImageAt (plotImage, traceBounds.getX(), traceBounds.getY());
     }
 
-    drawDbCursor (g);
+    drawWriteMarker (g, plot);
 }
 
-void OscilloscopeView::rebuildTraceImage()
+void OscilloscopeTraceImages::rebuildTraceImage (juce::Rectangle<float> plot)
 {
-    const auto x = juce::roundToInt (plotBounds.getX()), y = juce::roundToInt (plotBounds.getY());
-    const auto w = juce::roundToInt (plotBounds.getWidth()), h = juce::roundToInt (plotBounds.getHeight());
+    const auto x = juce::roundToInt (plot.getX()), y = juce::roundToInt (plot.getY());
+    const auto w = juce::roundToInt (plot.getWidth()), h = juce::roundToInt (plot.getHeight());
     if (w <= 0 || h <= 0)
         return;
 
     if (physicalScale <= 0.0f)
     {
-        physicalScale = physicalScaleOf (*this);
-        subPixelOffset = subPixelOffsetOf (*this);
+        physicalScale = physicalScaleOf (owner);
+        subPixelOffset = subPixelOffsetOf (owner);
     }
 
     const auto left = juce::roundToInt ((float) x * physicalScale + subPixelOffset.x);
@@ -270,18 +238,28 @@ void OscilloscopeView::rebuildTraceImage()
         traceImage = juce::Image (juce::Image::ARGB, std::max (1, traceBounds.getWidth()), std::max (1, traceBounds.getHeight()), true);
 
     plotImageStale = true;
-    drawTraceColumns (0, validExtent);
+    drawColumns (0, capture.getValidExtent());
     clearOutsideLoop();
     traceDirty = false;
 }
 
-void OscilloscopeView::traceColumnsChanged (int c0, int c1)
+bool OscilloscopeTraceImages::clearTraces()
+{
+    if (! traceImage.isValid())
+        return false;
+
+    traceImage.clear (traceImage.getBounds());
+    plotImageStale = true;
+    return true;
+}
+
+void OscilloscopeTraceImages::columnsChanged (int c0, int c1)
 {
     const juce::Range<int> columns (c0, c1);
     changedColumns = changedColumns.isEmpty() ? columns : changedColumns.getUnionWith (columns);
 }
 
-void OscilloscopeView::updatePlotImage()
+void OscilloscopeTraceImages::updatePlotImage()
 {
     const auto iw = traceImage.getWidth(), ih = traceImage.getHeight();
     if (plotImage.isNull() || plotImage.getWidth() != iw || plotImage.getHeight() != ih)
@@ -305,13 +283,13 @@ void OscilloscopeView::updatePlotImage()
 }
 
 //==============================================================================
-bool OscilloscopeView::mapTraceColumns (ColumnSpan& span) const
+bool OscilloscopeTraceImages::mapTraceColumns (ColumnSpan& span) const
 {
-    const auto w = displayLength;
+    const auto w = capture.getDisplayLength();
     if (traceImage.isNull() || w <= 0 || traceImage.getWidth() <= 0 || traceImage.getHeight() <= 0)
         return false;
 
-    const auto visible = visibleSamples (w, zoom, scrollPosition);
+    const auto visible = visibleSamples (w, zoomScroll.getZoom(), zoomScroll.getScrollPosition());
     span.vs = visible.start;
     span.ve = visible.end;
     if (span.ve - span.vs <= 1)
@@ -323,11 +301,15 @@ bool OscilloscopeView::mapTraceColumns (ColumnSpan& span) const
     return span.samplesPerColumn > 0.0f;
 }
 
-void OscilloscopeView::drawTraceColumns (int startSample, int endSample)
+void OscilloscopeTraceImages::drawColumns (int startSample, int endSample)
 {
     ColumnSpan span;
     if (startSample >= endSample || ! mapTraceColumns (span))
         return;
+
+    // The capture draws only what lies in its buffers, and all of them have the display length.
+    jassert (startSample >= 0 && endSample <= capture.getDisplayLength());
+    jassert (capture.getSecondary().size() == capture.getPrimary().size() && capture.getPrimaryHue().size() == capture.getPrimary().size());
 
     const auto iw = span.imageWidth, ih = span.imageHeight;
     span.end = endSample;
@@ -338,44 +320,55 @@ void OscilloscopeView::drawTraceColumns (int startSample, int endSample)
 
     traceImage.clear ({ span.c0, 0, span.c1 - span.c0, ih });
     // A stroke's mitred corners reach up to three pixels beyond the range (the stroker's miter limit).
-    traceColumnsChanged (std::max (0, span.c0 - 4), std::min (iw, span.c1 + 4));
+    columnsChanged (std::max (0, span.c0 - 4), std::min (iw, span.c1 + 4));
     juce::Graphics g (traceImage);
 
+    const auto& colours = settings.colours;
     // A greyish tint of the theme's dim text colour.
-    const auto referenceColour = juce::Colour (ghostTintBase.getHue(), 0.15f, ghostTintBase.getBrightness(), ghostTintBase.getAlpha());
-    const bool spectral = spectralColouring && ! primaryHue.empty();
+    const auto tint = colours.ghostTintBase;
+    const auto referenceColour = juce::Colour (tint.getHue(), 0.15f, tint.getBrightness(), tint.getAlpha());
+    const bool spectral = settings.spectralColouring && ! capture.getPrimaryHue().empty();
 
-    for (const auto kind : traceOrder)
+    for (const auto kind : settings.traceOrder)
     {
-        if (kind == 1 && primaryVisible)
+        switch (kind)
         {
-            if (spectral)
-                drawSpectralTrace (g, primaryTrace, primaryHue, false, 1.0f, span);
-            else
-                drawEnvelopeTrace (g, primaryTrace, false, primaryColour, 1.0f, span);
-        }
-        else if (kind == 2 && secondaryVisible)
-        {
-            if (spectral)
-                drawSpectralTrace (g, secondaryTrace, secondaryHue, true, 0.7f, span);
-            else
-                drawEnvelopeTrace (g, secondaryTrace, true, secondaryColour, 0.7f, span);
-        }
-        else if (kind == 0 && ghostVisible && ghostSourceAvailable && ! ghostPrimaryTrace.empty())
-        {
-            // The reference is never spectrally coloured.
-            if (primaryVisible)
-                drawEnvelopeTrace (g, ghostPrimaryTrace, false, referenceColour, 0.45f, span);
-            if (secondaryVisible)
-                drawEnvelopeTrace (g, ghostSecondaryTrace, true, referenceColour, 0.3f, span);
+            case TraceKind::Primary:
+                if (! settings.primaryVisible)
+                    break;
+                if (spectral)
+                    drawSpectralTrace (g, capture.getPrimary(), capture.getPrimaryHue(), false, 1.0f, span);
+                else
+                    drawEnvelopeTrace (g, capture.getPrimary(), false, colours.primary, 1.0f, span);
+                break;
+
+            case TraceKind::Secondary:
+                if (! settings.secondaryVisible)
+                    break;
+                if (spectral)
+                    drawSpectralTrace (g, capture.getSecondary(), capture.getSecondaryHue(), true, 0.7f, span);
+                else
+                    drawEnvelopeTrace (g, capture.getSecondary(), true, colours.secondary, 0.7f, span);
+                break;
+
+            case TraceKind::Reference:
+                if (! settings.referenceShown() || capture.getReferencePrimary().empty())
+                    break;
+                // The reference is never spectrally coloured.
+                if (settings.primaryVisible)
+                    drawEnvelopeTrace (g, capture.getReferencePrimary(), false, referenceColour, 0.45f, span);
+                if (settings.secondaryVisible)
+                    drawEnvelopeTrace (g, capture.getReferenceSecondary(), true, referenceColour, 0.3f, span);
+                break;
         }
     }
 }
 
-void OscilloscopeView::drawEnvelopeTrace (juce::Graphics& g, const std::vector<float>& buffer, bool secondHalf,
-                                          juce::Colour colour, float factor, const ColumnSpan& span) const
+void OscilloscopeTraceImages::drawEnvelopeTrace (juce::Graphics& g, const std::vector<float>& buffer, bool secondHalf,
+                                                 juce::Colour colour, float factor, const ColumnSpan& span) const
 {
-    const auto lane = laneOf (splitView, secondHalf, 0.0f, (float) span.imageHeight);
+    const auto lane = laneOf (settings.splitView, secondHalf, 0.0f, (float) span.imageHeight);
+    const auto verticalScale = settings.verticalScale;
     const auto size = (int) buffer.size();
 
     struct Column
@@ -410,15 +403,16 @@ void OscilloscopeView::drawEnvelopeTrace (juce::Graphics& g, const std::vector<f
         path.lineTo (it->x, it->bottom);
     path.closeSubPath();
 
-    g.setColour (traceColour (colour, factor, brightness));
+    g.setColour (traceColour (colour, factor, settings.brightness));
     g.fillPath (path);
     g.strokePath (path, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-void OscilloscopeView::drawSpectralTrace (juce::Graphics& g, const std::vector<float>& buffer, const std::vector<float>& hues,
-                                          bool secondHalf, float factor, const ColumnSpan& span) const
+void OscilloscopeTraceImages::drawSpectralTrace (juce::Graphics& g, const std::vector<float>& buffer, const std::vector<float>& hues,
+                                                 bool secondHalf, float factor, const ColumnSpan& span) const
 {
-    const auto lane = laneOf (splitView, secondHalf, 0.0f, (float) span.imageHeight);
+    const auto lane = laneOf (settings.splitView, secondHalf, 0.0f, (float) span.imageHeight);
+    const auto verticalScale = settings.verticalScale;
     const auto size = (int) buffer.size();
     const auto hueCount = (int) hues.size();
     bool joined = false;
@@ -443,12 +437,12 @@ void OscilloscopeView::drawSpectralTrace (juce::Graphics& g, const std::vector<f
         previousHi = hi;
 
         const auto hue = hues[(size_t) juce::jlimit (0, hueCount - 1, (s0 + s1) / 2)];
-        g.setColour (traceColour (juce::Colour (hue, 0.85f, 0.95f, (juce::uint8) 255), factor, brightness));
+        g.setColour (traceColour (juce::Colour (hue, 0.85f, 0.95f, (juce::uint8) 255), factor, settings.brightness));
         g.fillRect (juce::Rectangle<float> ((float) x, top, 2.0f, std::max (2.0f, bottom - top)));
     }
 }
 
-void OscilloscopeView::clearTraceColumns (int startSample, int endSample)
+void OscilloscopeTraceImages::clearColumns (int startSample, int endSample)
 {
     ColumnSpan span;
     if (startSample >= endSample || ! mapTraceColumns (span))
@@ -460,38 +454,41 @@ void OscilloscopeView::clearTraceColumns (int startSample, int endSample)
     if (c0 < c1)
     {
         traceImage.clear ({ c0, 0, c1 - c0, span.imageHeight });
-        traceColumnsChanged (c0, c1);
+        columnsChanged (c0, c1);
     }
 }
 
-void OscilloscopeView::clearOutsideLoop()
+void OscilloscopeTraceImages::clearOutsideLoop()
 {
-    const auto w = displayLength;
-    if (! (loopLengthSamples > 0 && loopLengthSamples < w))
+    const auto w = capture.getDisplayLength();
+    const auto loopStart = capture.getLoopStartPosition();
+    const auto loopLength = capture.getLoopLengthSamples();
+    if (! (loopLength > 0 && loopLength < w))
         return;
 
     // Only the part of the window inside the host loop keeps a trace.
-    const auto loopEnd = loopStartPosition + loopLengthSamples;
+    const auto loopEnd = loopStart + loopLength;
     if (loopEnd > w)
     {
-        clearTraceColumns (loopEnd - w, loopStartPosition);
+        clearColumns (loopEnd - w, loopStart);
     }
     else
     {
-        clearTraceColumns (0, loopStartPosition);
-        clearTraceColumns (loopEnd, w);
+        clearColumns (0, loopStart);
+        clearColumns (loopEnd, w);
     }
 }
 
 //==============================================================================
-void OscilloscopeView::drawWriteMarker (juce::Graphics& g) const
+void OscilloscopeTraceImages::drawWriteMarker (juce::Graphics& g, juce::Rectangle<float> plotBounds) const
 {
     const auto plot = plotBounds.toNearestInt();
-    const auto n = (int) primaryTrace.size();
+    const auto n = (int) capture.getPrimary().size();
+    const auto writePosition = capture.getWritePosition();
     if (plot.isEmpty() || ! (writePosition > 0 && writePosition < n))
         return;
 
-    const auto visible = visibleSamples (n, zoom, scrollPosition);
+    const auto visible = visibleSamples (n, zoomScroll.getZoom(), zoomScroll.getScrollPosition());
     const auto f = (float) writePosition / (float) n;
     const auto fs = (float) visible.start / (float) n, fe = (float) visible.end / (float) n;
     if (! (fs <= f && f <= fe) || fe <= fs)
@@ -507,69 +504,8 @@ void OscilloscopeView::drawWriteMarker (juce::Graphics& g) const
     g.fillRect (juce::Rectangle<float> (std::trunc (x), 0.0f, 1.0f, ph));
 
     // A fading erase band just ahead of the write position, where the oldest data stands.
-    g.setGradientFill (juce::ColourGradient (withAlpha (backgroundColour, 178), x + 1.0f, 0.0f,
-                                             withAlpha (backgroundColour, 0), x + 0.02f * pw, 0.0f, false));
+    const auto background = settings.colours.background;
+    g.setGradientFill (juce::ColourGradient (withAlpha (background, 178), x + 1.0f, 0.0f,
+                                             withAlpha (background, 0), x + 0.02f * pw, 0.0f, false));
     g.fillRect (juce::Rectangle<float> (x + 1.0f, 0.0f, 0.02f * pw, ph));
-}
-
-void OscilloscopeView::drawScrollbar (juce::Graphics& g) const
-{
-    const auto track = getScrollbarTrack();
-    if (track.isEmpty())
-        return;
-
-    g.setColour (withAlpha (gridColour, 89));
-    g.fillRoundedRectangle (track, 3.0f);
-    g.setColour (withAlpha (labelColour, scrollbarDragging ? 242 : 153));
-    g.fillRoundedRectangle (getScrollbarThumb(), 3.0f);
-}
-
-void OscilloscopeView::drawOffsetLabel (juce::Graphics& g) const
-{
-    const auto text = offsetLabelText (timeOffsetBeats, timeDivisionIndex, tempoBpm);
-    if (text.isEmpty())
-        return;
-
-    g.setFont (Typography::getLightMonoFont (12.0f));
-    g.setColour (labelColour);
-    g.drawText (text, juce::Rectangle<float> (plotBounds.getX() + 6.0f, plotBounds.getY() + 4.0f, 120.0f, 14.0f),
-                juce::Justification::centredLeft, true);
-}
-
-void OscilloscopeView::drawDbCursor (juce::Graphics& g) const
-{
-    const auto px = plotBounds.getX(), py = plotBounds.getY(), pw = plotBounds.getWidth(), ph = plotBounds.getHeight();
-    if (! dbCursorEnabled || ! cursorActive || pw <= 0.0f || ph <= 0.0f)
-        return;
-
-    const auto cy = juce::jlimit (py, py + ph, cursorPosition.y);
-    const auto a = cursorAmplitude (cy, plotBounds, splitView, verticalScale);
-
-    g.setColour (withAlpha (labelColour, 115));
-    g.fillRect (juce::Rectangle<float> (px, std::trunc (cy), pw, 1.0f));
-
-    const auto font = Typography::getMonoFont (14.0f * ThemePalette::textScale);
-    const auto lineHeight = (float) std::ceil (font.getHeight());
-    const auto first = formatDbValue (a);
-    const auto second = formatAmplitude (a);
-
-    const auto w = (float) std::max (measureTextWidth (font, first), measureTextWidth (font, second));
-    const auto bw = std::max (64.0f, w + 16.0f);
-    const auto bh = 2.0f * lineHeight + 14.0f;
-    const auto box = cursorBoxPosition (cursorPosition, cy, bw, bh, plotBounds);
-    const auto bounds = juce::Rectangle<float> (box.x, box.y, bw, bh);
-
-    g.setColour (withAlpha (backgroundColour, 230));
-    g.fillRoundedRectangle (bounds, 4.0f);
-    g.setColour (withAlpha (ThemePalette::border, 128));
-    g.drawRoundedRectangle (bounds, 4.0f, 1.0f);
-
-    const auto tw = w + 16.0f > 64.0f ? w : 48.0f;
-    const auto tx = std::trunc (box.x + 8.0f);
-    g.setFont (font);
-    g.setColour (ThemePalette::text);
-    g.drawText (first, juce::Rectangle<float> (tx, std::trunc (box.y + 5.0f), tw, lineHeight + 2.0f), juce::Justification::centredLeft, true);
-    g.setColour (labelColour);
-    g.drawText (second, juce::Rectangle<float> (tx, std::trunc (box.y + 7.0f + lineHeight), tw, lineHeight + 2.0f),
-                juce::Justification::centredLeft, true);
 }
