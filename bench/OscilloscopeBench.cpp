@@ -3,12 +3,11 @@
 // that blends one transparent full-size image over a fill, as painting the two cached images
 // straight onto the view would cost with the software renderer.
 // Run: ZandrelBench --benchmark_filter='Oscilloscope|ViewBlit'
+#include "BenchViews.h"
 #include "views/oscilloscope/OscilloscopeView.h"
+#include "support/Signals.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <random>
 
 namespace
 {
@@ -16,17 +15,14 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int samplesPerTick = 768; // 16 ms
 
+    // A tone with noise added on the left and taken off on the right, so that both components move.
     juce::AudioBuffer<float> tickBlock()
     {
-        juce::AudioBuffer<float> block (2, samplesPerTick);
-        std::mt19937 rng (7);
-        std::uniform_real_distribution<float> noise (-0.2f, 0.2f);
-        for (int i = 0; i < samplesPerTick; ++i)
-        {
-            const auto tone = 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * i / sampleRate);
-            block.setSample (0, i, tone + noise (rng));
-            block.setSample (1, i, tone - noise (rng));
-        }
+        juce::AudioBuffer<float> block (2, samplesPerTick), noise (2, samplesPerTick);
+        Signals::fillSine (block, 220.0, sampleRate, 0.5f);
+        Signals::fillNoise (noise, 0.2f, 7);
+        block.addFrom (0, 0, noise, 0, 0, samplesPerTick);
+        block.addFrom (1, 0, noise, 1, 0, samplesPerTick, -1.0f);
         return block;
     }
 
@@ -34,12 +30,7 @@ namespace
     {
         explicit Scope (float scale, bool spectral)
         {
-            view.stopTimer();
-            view.setVisible (true);
-            view.setTransform (juce::AffineTransform::scale (scale));
-            view.setSize (width, height);
-            view.setSampleRate (sampleRate);
-            view.timerCallback();
+            prepareBenchView (view, scale, sampleRate);
             view.setTimeDivision (7);
             view.setSpectralColouring (spectral);
             view.setGhostVisible (true);

@@ -1,4 +1,5 @@
 #include "support/EditorFixture.h"
+#include "support/WaterfallAccess.h"
 #include "support/ProcessorFixture.h"
 #include "support/Signals.h"
 
@@ -74,9 +75,9 @@ TEST (EditorViews, FooterWaterfallControlsReachTheWaterfall)
     footer.onWaterfallReassignChange (false);
     EXPECT_FALSE (waterfall.isReassignmentEnabled());
     footer.onFreezeChange (true);
-    EXPECT_TRUE (waterfall.isFrozen());
+    EXPECT_TRUE (WaterfallAccess::isFrozen (waterfall));
     footer.onGhostVisibilityChange (true);
-    EXPECT_TRUE (waterfall.isSplitView());
+    EXPECT_TRUE (WaterfallAccess::isSplitView (waterfall));
     footer.onChannelModeChange (7);
     EXPECT_EQ (waterfall.getChannelMode(), 0);
     footer.onChannelModeChange (2);

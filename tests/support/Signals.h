@@ -27,6 +27,20 @@ namespace Signals
         return std::fmod (phase, juce::MathConstants<double>::twoPi);
     }
 
+    /** Fills one channel with a sine and leaves the others; returns the phase after the last sample. */
+    inline double fillSineChannel (juce::AudioBuffer<float>& buffer, int channel, double frequency, double sampleRate,
+                                   float amplitude, double startPhase = 0.0)
+    {
+        const double increment = juce::MathConstants<double>::twoPi * frequency / sampleRate;
+        double phase = startPhase;
+        for (int s = 0; s < buffer.getNumSamples(); ++s)
+        {
+            buffer.setSample (channel, s, static_cast<float> (amplitude * std::sin (phase)));
+            phase += increment;
+        }
+        return std::fmod (phase, juce::MathConstants<double>::twoPi);
+    }
+
     /** Fills one channel with a constant. */
     inline void fillConstant (juce::AudioBuffer<float>& buffer, int channel, float value)
     {

@@ -15,7 +15,7 @@ namespace
         int red, green, blue;
     };
 
-    const std::vector<Stop>& stopsOf (int scheme)
+    const std::vector<Stop>& stopsOf (WaterfallColourScheme scheme)
     {
         static const std::vector<Stop> jet { { 0.0f, 0, 0, 0 }, { 0.15f, 0, 0, 160 }, { 0.35f, 0, 190, 200 },
                                              { 0.55f, 0, 200, 40 }, { 0.75f, 235, 220, 0 }, { 0.9f, 235, 40, 0 },
@@ -29,14 +29,21 @@ namespace
 
         switch (scheme)
         {
-            case 1: return fire;
-            case 2: return virid;
-            case 3: return mono;
+            case WaterfallColourScheme::Fire: return fire;
+            case WaterfallColourScheme::Virid: return virid;
+            case WaterfallColourScheme::Mono: return mono;
+            case WaterfallColourScheme::Jet:
             default: return jet;
         }
     }
 
     constexpr float floorDb = -100.0f;
+
+    // Stored indices outside 0..3 read as JET.
+    WaterfallColourScheme colourSchemeFromInt (int scheme) noexcept
+    {
+        return scheme >= 0 && scheme <= 3 ? static_cast<WaterfallColourScheme> (scheme) : WaterfallColourScheme::Jet;
+    }
 }
 
 WaterfallView::WaterfallView()
@@ -44,7 +51,7 @@ WaterfallView::WaterfallView()
 {
     for (auto* channel : { &live, &reference })
     {
-        channel->engine.channelMode = 0;
+        channel->engine.channelMode = static_cast<int> (ChannelMode::MidSide);
         channel->engine.decay = 0.0f; // every row shows its own frame
     }
 
@@ -125,9 +132,9 @@ void WaterfallView::setScrollSpeed (int rowsPerSecond)
     samplesSinceRow = 0;
 }
 
-void WaterfallView::setColourScheme (int scheme)
+void WaterfallView::setColourScheme (int index)
 {
-    scheme = juce::jlimit (0, 3, scheme);
+    const auto scheme = static_cast<WaterfallColourScheme> (juce::jlimit (0, 3, index));
     if (scheme == colourScheme)
         return;
 
@@ -158,16 +165,15 @@ void WaterfallView::setFollowNyquist (bool follow)
     clearHistory();
 }
 
-void WaterfallView::setChannelMode (int mode)
+void WaterfallView::setChannelMode (int stored)
 {
-    if (mode != 1 && mode != 2 && mode != 3)
-        mode = 0;
+    const auto mode = channelModeFromInt (stored);
     if (mode == channelMode)
         return;
 
     channelMode = mode;
-    live.engine.channelMode = mode;
-    reference.engine.channelMode = mode;
+    live.engine.channelMode = static_cast<int> (mode);
+    reference.engine.channelMode = static_cast<int> (mode);
     clearHistory();
 }
 
@@ -284,9 +290,9 @@ void WaterfallView::computeColumns (Channel& channel, const StereoSampleFifo& so
 
     const auto columns = livePane.image.getWidth();
 
-    if (reassignmentEnabled && channelMode != 2)
+    if (reassignmentEnabled && channelMode != ChannelMode::TonalTransient)
     {
-        channel.reassignment.process (source.historyLeft, source.historyRight, source.historyWritePos, channelMode,
+        channel.reassignment.process (source.historyLeft, source.historyRight, source.historyWritePos, static_cast<int> (channelMode),
                                       columns, axis, channel.columns);
         return;
     }
@@ -352,6 +358,11 @@ void WaterfallView::appendRows (WaterfallPane& pane, const std::vector<float>& l
 //==============================================================================
 juce::Colour WaterfallView::gradientColour (int scheme, float x)
 {
+    return gradientColour (colourSchemeFromInt (scheme), x);
+}
+
+juce::Colour WaterfallView::gradientColour (WaterfallColourScheme scheme, float x)
+{
     const auto& stops = stopsOf (scheme);
     x = juce::jlimit (0.0f, 1.0f, x);
 
@@ -398,6 +409,7 @@ void WaterfallView::recolourPane (WaterfallPane& pane)
         for (int x = 0; x < width; ++x)
         {
             const auto index = pane.levelIndices[(size_t) y * (size_t) width + (size_t) x];
+            jassert (index < (int) colourTable.size()); // appendRows stores table indices or -1
             reinterpret_cast<juce::PixelRGB*> (line + x * bitmap.pixelStride)
                 ->set (index < 0 ? background : colourTable[(size_t) index].getPixelARGB());
         }

@@ -4,13 +4,24 @@
 #include "views/shared/FrequencyAxis.h"
 #include "views/analysis/ReassignmentEngine.h"
 #include "views/analysis/SpectrumEngine.h"
+#include "core/ChannelMode.h"
 #include "core/IAudioDataSink.h"
 #include "core/IGhostDataSink.h"
+#include "core/TestAccess.h"
 
 #include <array>
 #include <cstdint>
 
 class HintManager;
+
+/** The waterfall's colour gradients; the numbers are the stored "wtfColorScheme" indices. */
+enum class WaterfallColourScheme : int
+{
+    Jet = 0,
+    Fire = 1,
+    Virid = 2,
+    Mono = 3
+};
 
 /** One spectrogram pane: an RGB image at device-pixel size whose rows form a ring, newest at writeRow. */
 struct WaterfallPane
@@ -61,31 +72,16 @@ public:
     void clearHistory();
     /** Assigned by the editor like every view's; the waterfall itself publishes no hints. */
     void setHintManager (HintManager* manager) noexcept { hintManager = manager; }
-    HintManager* getHintManager() const noexcept { return hintManager; }
 
     void resized() override;
 
-    int getFftOrder() const noexcept { return order; }
-    int getFftSize() const noexcept { return fftSize; }
-    int getHopSize() const noexcept { return hopSize; }
-    int getScrollSpeed() const noexcept { return scrollSpeed; }
-    int getWarmUpSamples() const noexcept { return warmUpSamples; }
-    int getColourScheme() const noexcept { return colourScheme; }
-    int getChannelMode() const noexcept { return channelMode; }
+    // Read back by the owner, which changes them only when they differ.
+    int getChannelMode() const noexcept { return static_cast<int> (channelMode); }
     bool isReassignmentEnabled() const noexcept { return reassignmentEnabled; }
-    bool isFrozen() const noexcept { return frozen; }
-    bool isSplitView() const noexcept { return splitView; }
-    float getBrightness() const noexcept { return brightness; }
-    float getPhysicalScale() const noexcept { return physicalScale; }
-    const FrequencyAxis& getAxis() const noexcept { return axis; }
-    juce::Rectangle<int> getPlotBounds() const noexcept { return plotBounds; }
-    const WaterfallPane& getLivePane() const noexcept { return livePane; }
-    const WaterfallPane& getReferencePane() const noexcept { return referencePane; }
-    juce::Colour getTableColour (int index) const noexcept { return colourTable[(size_t) juce::jlimit (0, 255, index)]; }
-    int getReferenceFifoReadable() const noexcept { return referenceFifo.getNumReadable(); }
 
-    /** Colour of a scheme at x in [0, 1]. */
+    /** Colour of a scheme at x in [0, 1]; schemes outside 0..3 are JET. */
     static juce::Colour gradientColour (int scheme, float x);
+    static juce::Colour gradientColour (WaterfallColourScheme scheme, float x);
 
     // Layout in component units.
     static constexpr int plotLeft = 40, plotTop = 24, plotRightMargin = 22, plotBottomMargin = 26;
@@ -101,6 +97,8 @@ protected:
     void sampleRateChanged() override;
 
 private:
+    friend struct TestAccess<WaterfallView>;
+
     struct Channel
     {
         SpectrumEngine engine;
@@ -128,7 +126,7 @@ private:
     int samplesSinceRow = 0;
     int warmUpSamples = 4096;
     Channel live;
-    int channelMode = 0;
+    ChannelMode channelMode = ChannelMode::MidSide;
     bool reassignmentEnabled = true;
     StereoSampleFifo referenceFifo { 16384, 4096 };
     Channel reference;
@@ -140,7 +138,7 @@ private:
     float physicalScale = 1.0f;
     juce::Point<float> subPixelOffset;
     WaterfallPane livePane, referencePane;
-    int colourScheme = 0;
+    WaterfallColourScheme colourScheme = WaterfallColourScheme::Jet;
     std::array<juce::Colour, 256> colourTable;
     float brightness = 1.0f;
     bool frozen = false;

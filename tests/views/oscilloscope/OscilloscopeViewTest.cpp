@@ -3,6 +3,7 @@
 #include "services/AppSettings.h"
 #include "support/AllocationCounter.h"
 #include "support/ScopedPalette.h"
+#include "support/Signals.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
 
@@ -47,13 +48,8 @@ namespace
         void pushSine (double hz, float amplitude, int n, bool alsoReference = false)
         {
             juce::AudioBuffer<float> block (2, n);
-            for (int i = 0; i < n; ++i)
-            {
-                const auto v = (float) (amplitude * std::sin (phase));
-                block.setSample (0, i, v);
-                block.setSample (1, i, 0.0f);
-                phase += juce::MathConstants<double>::twoPi * hz / view.getSampleRate();
-            }
+            block.clear();
+            phase = Signals::fillSineChannel (block, 0, hz, view.getSampleRate(), amplitude, phase);
             view.pushSamples (block);
             if (alsoReference)
                 view.pushGhostSamples (block);
@@ -694,13 +690,8 @@ TEST (OscilloscopeView, SpectralColouringLeavesTheReferenceGrey)
     f.view.setSpectralColouring (true);
 
     juce::AudioBuffer<float> live (2, 1000), reference (2, 1000);
-    for (int i = 0; i < 1000; ++i)
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            const auto s = (float) std::sin (juce::MathConstants<double>::twoPi * 16.0 * i / 8000.0);
-            live.setSample (ch, i, 0.3f * s);
-            reference.setSample (ch, i, s);
-        }
+    Signals::fillSine (live, 16.0, 8000.0, 0.3f);
+    Signals::fillSine (reference, 16.0, 8000.0, 1.0f);
     f.view.pushSamples (live);
     f.view.pushGhostSamples (reference);
     f.view.timerCallback();
@@ -856,11 +847,8 @@ TEST (OscilloscopeStress, AudioThreadPushesWhileTheMessageThreadCapturesAndChang
     std::thread audio ([&]
     {
         juce::AudioBuffer<float> block (2, 128);
-        for (int i = 0; i < 128; ++i)
-        {
-            block.setSample (0, i, std::sin ((float) i * 0.3f) * 0.5f);
-            block.setSample (1, i, std::cos ((float) i * 0.11f) * 0.25f);
-        }
+        Signals::fillSineChannel (block, 0, 382.0, 8000.0, 0.5f);
+        Signals::fillSineChannel (block, 1, 140.0, 8000.0, 0.25f, juce::MathConstants<double>::halfPi);
         double ppq = 0.0;
         while (! stop.load())
         {

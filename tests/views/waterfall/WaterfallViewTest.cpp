@@ -1,4 +1,5 @@
 #include "views/waterfall/WaterfallView.h"
+#include "support/WaterfallAccess.h"
 #include "core/SharedStrings.h"
 #include "support/ScopedPalette.h"
 #include "support/ViewFixture.h"
@@ -54,7 +55,7 @@ namespace
 
         int columnOf (float hz) const
         {
-            return (int) std::lround (view.getAxis().frequencyToPosition (hz, (float) view.getLivePane().image.getWidth()));
+            return (int) std::lround (WaterfallAccess::axis (view).frequencyToPosition (hz, (float) WaterfallAccess::livePane (view).image.getWidth()));
         }
 
         juce::Image render()
@@ -87,8 +88,8 @@ TEST_P (WaterfallHop, HopFollowsRateAndSpeedCappedAtTheFftSize)
     WaterfallFixture fx (200, 100, c.rate);
     fx.view.setFftOrder (c.order);
     fx.view.setScrollSpeed (c.speed);
-    EXPECT_EQ (fx.view.getHopSize(), c.expectedHop);
-    EXPECT_EQ (fx.view.getScrollSpeed(), c.expectedSpeed);
+    EXPECT_EQ (WaterfallAccess::hopSize (fx.view), c.expectedHop);
+    EXPECT_EQ (WaterfallAccess::scrollSpeed (fx.view), c.expectedSpeed);
 }
 
 INSTANTIATE_TEST_SUITE_P (WaterfallView, WaterfallHop,
@@ -103,9 +104,9 @@ TEST (WaterfallView, HopFollowsANewSampleRate)
 {
     WaterfallFixture fx (200, 100, 44100.0);
     fx.view.setScrollSpeed (60);
-    EXPECT_EQ (fx.view.getHopSize(), 735);
+    EXPECT_EQ (WaterfallAccess::hopSize (fx.view), 735);
     fx.setRate (96000.0);
-    EXPECT_EQ (fx.view.getHopSize(), 1600);
+    EXPECT_EQ (WaterfallAccess::hopSize (fx.view), 1600);
 }
 
 struct OrderCase
@@ -120,9 +121,9 @@ TEST_P (WaterfallOrderClamp, ClampsTheOrderToTheThreeSizes)
 {
     WaterfallFixture fx (200, 100);
     fx.view.setFftOrder (GetParam().requested);
-    EXPECT_EQ (fx.view.getFftOrder(), GetParam().expectedOrder);
-    EXPECT_EQ (fx.view.getFftSize(), 1 << GetParam().expectedOrder);
-    EXPECT_EQ (fx.view.getWarmUpSamples(), GetParam().expectedOrder == 12 ? 4096 : 1 << GetParam().expectedOrder);
+    EXPECT_EQ (WaterfallAccess::fftOrder (fx.view), GetParam().expectedOrder);
+    EXPECT_EQ (WaterfallAccess::fftSize (fx.view), 1 << GetParam().expectedOrder);
+    EXPECT_EQ (WaterfallAccess::warmUpSamples (fx.view), GetParam().expectedOrder == 12 ? 4096 : 1 << GetParam().expectedOrder);
 }
 
 // The footer passes 11 + its size index ("wtfFftIndex"); out-of-range indices land on the ends.
@@ -136,14 +137,14 @@ TEST (WaterfallView, SameOrderKeepsTheHistoryAndANewOneErasesIt)
     WaterfallFixture fx;
     fx.view.setReassignmentEnabled (false);
     fx.feed (1000.0, 0.5, 16384);
-    const auto rows = WaterfallFixture::rowsWithData (fx.view.getLivePane());
+    const auto rows = WaterfallFixture::rowsWithData (WaterfallAccess::livePane (fx.view));
     ASSERT_GT (rows, 0);
 
     fx.view.setFftOrder (12);
-    EXPECT_EQ (WaterfallFixture::rowsWithData (fx.view.getLivePane()), rows);
+    EXPECT_EQ (WaterfallFixture::rowsWithData (WaterfallAccess::livePane (fx.view)), rows);
 
     fx.view.setFftOrder (13);
-    EXPECT_EQ (WaterfallFixture::rowsWithData (fx.view.getLivePane()), 0);
+    EXPECT_EQ (WaterfallFixture::rowsWithData (WaterfallAccess::livePane (fx.view)), 0);
 }
 
 TEST (WaterfallView, AddsNoRowsUntilAFullFrameArrivedAfterASizeChange)
@@ -151,21 +152,21 @@ TEST (WaterfallView, AddsNoRowsUntilAFullFrameArrivedAfterASizeChange)
     WaterfallFixture fx;
     fx.view.setFftOrder (13);
     fx.feed (1000.0, 0.5, 8000, 1000);
-    EXPECT_EQ (WaterfallFixture::rowsWithData (fx.view.getLivePane()), 0);
-    EXPECT_EQ (fx.view.getWarmUpSamples(), 192);
+    EXPECT_EQ (WaterfallFixture::rowsWithData (WaterfallAccess::livePane (fx.view)), 0);
+    EXPECT_EQ (WaterfallAccess::warmUpSamples (fx.view), 192);
 
     // The tick on which the wait runs out counts all its samples: 400 samples make one 400-sample hop.
     fx.feed (1000.0, 0.5, 400, 400);
-    EXPECT_EQ (WaterfallFixture::rowsWithData (fx.view.getLivePane()), 1);
+    EXPECT_EQ (WaterfallFixture::rowsWithData (WaterfallAccess::livePane (fx.view)), 1);
 }
 
 TEST (WaterfallView, AtMostFourRowsPerTick)
 {
     WaterfallFixture fx;
     fx.feed (1000.0, 0.5, 4096, 4096); // warm-up
-    const auto before = WaterfallFixture::rowsWithData (fx.view.getLivePane());
+    const auto before = WaterfallFixture::rowsWithData (WaterfallAccess::livePane (fx.view));
     fx.feed (1000.0, 0.5, 10 * 400, 10 * 400); // ten hops in one tick
-    EXPECT_EQ (WaterfallFixture::rowsWithData (fx.view.getLivePane()) - before, 4);
+    EXPECT_EQ (WaterfallFixture::rowsWithData (WaterfallAccess::livePane (fx.view)) - before, 4);
 }
 
 struct StopCase
@@ -213,7 +214,7 @@ TEST_P (WaterfallColourTable, EntryIIsTheGradientAtIOver255)
     const auto c = GetParam();
     WaterfallFixture fx (200, 100);
     fx.view.setColourScheme (c.scheme);
-    EXPECT_EQ (fx.view.getTableColour (c.index), rgb (c.r, c.g, c.b).withAlpha ((juce::uint8) 255));
+    EXPECT_EQ (WaterfallAccess::tableColour (fx.view, c.index), rgb (c.r, c.g, c.b).withAlpha ((juce::uint8) 255));
 }
 
 INSTANTIATE_TEST_SUITE_P (WaterfallView, WaterfallColourTable,
@@ -231,21 +232,21 @@ TEST (WaterfallView, SchemeChangeRecoloursTheHistoryWithoutErasingIt)
     WaterfallFixture fx;
     fx.view.setReassignmentEnabled (false);
     fx.feed (1000.0, 0.5, 16384);
-    const auto& pane = fx.view.getLivePane();
+    const auto& pane = WaterfallAccess::livePane (fx.view);
     const auto indicesBefore = pane.levelIndices;
     const auto x = fx.columnOf (1000.0f);
     const auto index = WaterfallFixture::newestIndex (pane, x);
 
     fx.view.setColourScheme (3);
-    EXPECT_EQ (fx.view.getColourScheme(), 3);
+    EXPECT_EQ (WaterfallAccess::colourScheme (fx.view), 3);
     EXPECT_EQ (pane.levelIndices, indicesBefore);
     EXPECT_EQ (pane.image.getPixelAt (x, pane.writeRow), rgb (index, index, index).withAlpha (1.0f));
-    EXPECT_EQ (fx.view.getTableColour (128), rgb (128, 128, 128));
+    EXPECT_EQ (WaterfallAccess::tableColour (fx.view, 128), rgb (128, 128, 128));
 
     fx.view.setColourScheme (9);
-    EXPECT_EQ (fx.view.getColourScheme(), 3);
+    EXPECT_EQ (WaterfallAccess::colourScheme (fx.view), 3);
     fx.view.setColourScheme (-2);
-    EXPECT_EQ (fx.view.getColourScheme(), 0);
+    EXPECT_EQ (WaterfallAccess::colourScheme (fx.view), 0);
 }
 
 struct BrightnessCase
@@ -263,7 +264,7 @@ TEST_P (WaterfallBrightness, ScalesTheNormalisedLevel)
     fx.view.setBrightness (c.brightness);
     fx.feed (1000.0, 0.01f, 16384);
 
-    const auto peak = WaterfallFixture::maxNewestIndex (fx.view.getLivePane());
+    const auto peak = WaterfallFixture::maxNewestIndex (WaterfallAccess::livePane (fx.view));
     EXPECT_GE (peak, c.lowestPeakIndex);
     EXPECT_LE (peak, c.highestPeakIndex);
 }
@@ -281,20 +282,20 @@ TEST (WaterfallView, FrozenKeepsThePanesAndEmptiesTheReferenceFifo)
     WaterfallFixture fx;
     fx.view.setSplitView (true);
     fx.feed (1000.0, 0.5, 16384);
-    const auto liveBefore = fx.view.getLivePane().levelIndices;
+    const auto liveBefore = WaterfallAccess::livePane (fx.view).levelIndices;
 
     fx.view.setFrozen (true);
     for (int i = 0; i < 20; ++i)
     {
         fx.feed (3000.0, 0.5, 1024, 1024, true);
         fx.feed (3000.0, 0.5, 1024);
-        EXPECT_EQ (fx.view.getReferenceFifoReadable(), 0);
+        EXPECT_EQ (WaterfallAccess::referenceFifoReadable (fx.view), 0);
     }
-    EXPECT_EQ (fx.view.getLivePane().levelIndices, liveBefore);
+    EXPECT_EQ (WaterfallAccess::livePane (fx.view).levelIndices, liveBefore);
 
     fx.view.setFrozen (false);
     fx.feed (3000.0, 0.5, 4096);
-    EXPECT_NE (fx.view.getLivePane().levelIndices, liveBefore);
+    EXPECT_NE (WaterfallAccess::livePane (fx.view).levelIndices, liveBefore);
 }
 
 TEST (WaterfallView, HiddenViewAddsNoRows)
@@ -302,7 +303,7 @@ TEST (WaterfallView, HiddenViewAddsNoRows)
     WaterfallFixture fx;
     fx.view.setVisible (false);
     fx.feed (1000.0, 0.5, 16384);
-    EXPECT_EQ (WaterfallFixture::rowsWithData (fx.view.getLivePane()), 0);
+    EXPECT_EQ (WaterfallFixture::rowsWithData (WaterfallAccess::livePane (fx.view)), 0);
 }
 
 TEST (WaterfallView, SplitViewShowsTheReferenceInTheLowerPane)
@@ -316,8 +317,8 @@ TEST (WaterfallView, SplitViewShowsTheReferenceInTheLowerPane)
         fx.feed (300.0, 0.5, 1024);
     }
 
-    const auto& live = fx.view.getLivePane();
-    const auto& ref = fx.view.getReferencePane();
+    const auto& live = WaterfallAccess::livePane (fx.view);
+    const auto& ref = WaterfallAccess::referencePane (fx.view);
     ASSERT_TRUE (ref.image.isValid());
     EXPECT_GT (WaterfallFixture::newestIndex (live, fx.columnOf (300.0f)), 200);
     EXPECT_LT (WaterfallFixture::newestIndex (live, fx.columnOf (3000.0f)), 50);
@@ -354,16 +355,16 @@ TEST (WaterfallView, TonalModeDrawsThePlainTransientPartEvenInSharpMode)
     sharp.feed (1000.0, 0.5, 96000);
     tonal.feed (1000.0, 0.5, 96000);
 
-    EXPECT_GT (WaterfallFixture::maxNewestIndex (sharp.view.getLivePane()), 200);
+    EXPECT_GT (WaterfallFixture::maxNewestIndex (WaterfallAccess::livePane (sharp.view)), 200);
     // A steady tone has no transient part: the newest row sits at the floor.
-    EXPECT_LT (WaterfallFixture::maxNewestIndex (tonal.view.getLivePane()), 40);
+    EXPECT_LT (WaterfallFixture::maxNewestIndex (WaterfallAccess::livePane (tonal.view)), 40);
 }
 
 TEST (WaterfallView, SharpModeColumnsWithoutABinShowTheLowestColour)
 {
     WaterfallFixture fx;
     fx.feed (1000.0, 0.5, 16384);
-    const auto& pane = fx.view.getLivePane();
+    const auto& pane = WaterfallAccess::livePane (fx.view);
     EXPECT_GT (WaterfallFixture::newestIndex (pane, fx.columnOf (1000.0f)), 220);
     // At 30 Hz the log axis has several columns per bin: most get no bin at all.
     EXPECT_EQ (WaterfallFixture::newestIndex (pane, fx.columnOf (30.0f)), 0);
@@ -384,9 +385,9 @@ TEST (WaterfallView, SettingsThatChangeTheAnalysisEraseTheHistory)
     {
         WaterfallFixture fx;
         fx.feed (1000.0, 0.5, 16384);
-        ASSERT_GT (WaterfallFixture::rowsWithData (fx.view.getLivePane()), 0);
+        ASSERT_GT (WaterfallFixture::rowsWithData (WaterfallAccess::livePane (fx.view)), 0);
         changes[i] (fx.view);
-        EXPECT_EQ (WaterfallFixture::rowsWithData (fx.view.getLivePane()), 0) << "change " << i;
+        EXPECT_EQ (WaterfallFixture::rowsWithData (WaterfallAccess::livePane (fx.view)), 0) << "change " << i;
     }
 }
 
@@ -397,7 +398,7 @@ TEST (WaterfallView, ThemeChangeErasesTheHistoryAndTakesTheNewColours)
     ThemePalette::setTheme (ThemePalette::light);
     fx.view.refreshThemeColours();
 
-    const auto& pane = fx.view.getLivePane();
+    const auto& pane = WaterfallAccess::livePane (fx.view);
     EXPECT_EQ (WaterfallFixture::rowsWithData (pane), 0);
     EXPECT_EQ (pane.image.getPixelAt (10, 10), ThemePalette::background);
 
@@ -406,7 +407,7 @@ TEST (WaterfallView, ThemeChangeErasesTheHistoryAndTakesTheNewColours)
 
     // Grid lines over the erased pane: 1500 Hz is a plain line (alpha 92); 1000 Hz is a plain
     // line with the label's line (alpha 128) over it.
-    const auto xOf = [&fx] (float hz) { return 40 + (int) std::lround (fx.view.getAxis().frequencyToPosition (hz, 1038.0f)); };
+    const auto xOf = [&fx] (float hz) { return 40 + (int) std::lround (WaterfallAccess::axis (fx.view).frequencyToPosition (hz, 1038.0f)); };
     const auto plain = ThemePalette::background.interpolatedWith (ThemePalette::grid, 92.0f / 255.0f);
     const auto labelled = plain.interpolatedWith (ThemePalette::grid, 128.0f / 255.0f);
     for (const auto& [hz, expected] : { std::pair<float, juce::Colour> { 1500.0f, plain }, { 1000.0f, labelled } })
@@ -462,9 +463,9 @@ TEST_P (WaterfallRange, FrequencyRangeFollowsTheRate)
     WaterfallFixture fx (400, 200, c.rate);
     fx.view.setFftOrder (c.order);
     fx.view.setFollowNyquist (c.followNyquist);
-    EXPECT_FLOAT_EQ (fx.view.getAxis().minFrequency, c.expectedMin);
-    EXPECT_FLOAT_EQ (fx.view.getAxis().maxFrequency, c.expectedMax);
-    EXPECT_FLOAT_EQ (fx.view.getAxis().octaves, std::log2 (c.expectedMax / c.expectedMin));
+    EXPECT_FLOAT_EQ (WaterfallAccess::axis (fx.view).minFrequency, c.expectedMin);
+    EXPECT_FLOAT_EQ (WaterfallAccess::axis (fx.view).maxFrequency, c.expectedMax);
+    EXPECT_FLOAT_EQ (WaterfallAccess::axis (fx.view).octaves, std::log2 (c.expectedMax / c.expectedMin));
 }
 
 INSTANTIATE_TEST_SUITE_P (WaterfallView, WaterfallRange,
@@ -489,8 +490,8 @@ TEST_P (WaterfallLayout, PlacesPlotAndPanes)
     WaterfallFixture fx (c.width, c.height);
     fx.view.setSplitView (c.split);
 
-    const auto& live = fx.view.getLivePane();
-    const auto& ref = fx.view.getReferencePane();
+    const auto& live = WaterfallAccess::livePane (fx.view);
+    const auto& ref = WaterfallAccess::referencePane (fx.view);
     EXPECT_EQ (live.logicalBounds, c.live);
     EXPECT_EQ (ref.logicalBounds, c.reference);
     EXPECT_EQ (live.image.isValid(), ! c.live.isEmpty());
@@ -515,15 +516,15 @@ TEST (WaterfallView, PhysicalScaleSizesThePanesInDevicePixels)
     fx.view.setTransform (juce::AffineTransform::scale (2.0f));
     fx.view.resized();
 
-    EXPECT_FLOAT_EQ (fx.view.getPhysicalScale(), 2.0f);
-    EXPECT_EQ (fx.view.getLivePane().physicalBounds, juce::Rectangle<int> (80, 48, 2076, 1100));
-    EXPECT_EQ (fx.view.getLivePane().image.getWidth(), 2076);
+    EXPECT_FLOAT_EQ (WaterfallAccess::physicalScale (fx.view), 2.0f);
+    EXPECT_EQ (WaterfallAccess::livePane (fx.view).physicalBounds, juce::Rectangle<int> (80, 48, 2076, 1100));
+    EXPECT_EQ (WaterfallAccess::livePane (fx.view).image.getWidth(), 2076);
 
     // Rows advance by the scale: one logical row is two device rows.
     fx.view.setReassignmentEnabled (false);
     fx.feed (1000.0, 0.5, 4000, 4000); // still warming up
     fx.feed (1000.0, 0.5, 400, 400);   // one hop
-    EXPECT_EQ (WaterfallFixture::rowsWithData (fx.view.getLivePane()), 2);
+    EXPECT_EQ (WaterfallFixture::rowsWithData (WaterfallAccess::livePane (fx.view)), 2);
 }
 
 TEST (WaterfallView, DrawsEachRowAsDevicePixelRowsAtScaleTwo)
@@ -534,7 +535,7 @@ TEST (WaterfallView, DrawsEachRowAsDevicePixelRowsAtScaleTwo)
     fx.view.setReassignmentEnabled (false);
     fx.feed (1250.0, 0.5, 4096 + 3 * 400, 400); // three rows after the warm-up
 
-    const auto& pane = fx.view.getLivePane();
+    const auto& pane = WaterfallAccess::livePane (fx.view);
     ASSERT_EQ (WaterfallFixture::rowsWithData (pane), 6); // one logical row is two device rows
     const auto x = fx.columnOf (1250.0f);                 // in device pixels of the pane
     ASSERT_GT (WaterfallFixture::newestIndex (pane, x), 220);
@@ -551,10 +552,10 @@ TEST (WaterfallView, DrawsEachRowAsDevicePixelRowsAtScaleTwo)
     {
         const auto imageRow = (pane.writeRow + row) % pane.image.getHeight();
         const auto index = pane.levelIndices[(size_t) (imageRow * pane.image.getWidth() + x)];
-        EXPECT_EQ (image.getPixelAt (80 + x, 48 + row), fx.view.getTableColour (index)) << row;
+        EXPECT_EQ (image.getPixelAt (80 + x, 48 + row), WaterfallAccess::tableColour (fx.view, index)) << row;
     }
     EXPECT_EQ (image.getPixelAt (80 + x, 54), ThemePalette::background);
-    EXPECT_EQ (image.getPixelAt (80 + fx.columnOf (7250.0f), 48), fx.view.getTableColour (0));
+    EXPECT_EQ (image.getPixelAt (80 + fx.columnOf (7250.0f), 48), WaterfallAccess::tableColour (fx.view, 0));
 }
 
 TEST (WaterfallView, FractionalMoveRebuildsThePanesOnlyWhenTheirDeviceSizeChanges)
@@ -570,7 +571,7 @@ TEST (WaterfallView, FractionalMoveRebuildsThePanesOnlyWhenTheirDeviceSizeChange
 
     moveTo (0.0f);
     fx.feed (1000.0, 0.5, 8192);
-    const auto& pane = fx.view.getLivePane();
+    const auto& pane = WaterfallAccess::livePane (fx.view);
     const auto rows = WaterfallFixture::rowsWithData (pane);
     ASSERT_GT (rows, 0);
     EXPECT_EQ (pane.physicalBounds, juce::Rectangle<int> (50, 30, 1298, 688));
@@ -603,8 +604,8 @@ TEST_P (WaterfallBadScale, UnusableScalesFallBackToOne)
     const auto image = fx.render();
     juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
 
-    EXPECT_FLOAT_EQ (fx.view.getPhysicalScale(), 1.0f);
-    EXPECT_EQ (fx.view.getLivePane().image.getWidth(), 1038);
+    EXPECT_FLOAT_EQ (WaterfallAccess::physicalScale (fx.view), 1.0f);
+    EXPECT_EQ (WaterfallAccess::livePane (fx.view).image.getWidth(), 1038);
     EXPECT_TRUE (image.isValid());
 }
 
@@ -621,8 +622,8 @@ TEST (WaterfallView, ZeroSizedAndHugeViewsHaveNoPaneImages)
         WaterfallFixture fx (size.x, size.y);
         fx.view.setSplitView (true);
         fx.feed (1000.0, 0.5, 8192);
-        EXPECT_FALSE (fx.view.getLivePane().image.isValid()) << size.toString();
-        EXPECT_FALSE (fx.view.getReferencePane().image.isValid()) << size.toString();
+        EXPECT_FALSE (WaterfallAccess::livePane (fx.view).image.isValid()) << size.toString();
+        EXPECT_FALSE (WaterfallAccess::referencePane (fx.view).image.isValid()) << size.toString();
 
         juce::Image small (juce::Image::RGB, 64, 64, true);
         juce::Graphics g (small);
@@ -638,7 +639,7 @@ TEST (WaterfallView, DrawsTheToneAtItsColumnInTheNewestRows)
         fx.view.setReassignmentEnabled (sharp);
         fx.feed (1250.0, 0.5, 4096 + 10 * 400, 400);
 
-        const auto& pane = fx.view.getLivePane();
+        const auto& pane = WaterfallAccess::livePane (fx.view);
         const auto rows = WaterfallFixture::rowsWithData (pane);
         ASSERT_EQ (rows, 10);
 
@@ -649,17 +650,17 @@ TEST (WaterfallView, DrawsTheToneAtItsColumnInTheNewestRows)
         EXPECT_GT (index, 220) << sharp;
 
         // Newest row at the top of the plot, the tenth row is the oldest, below it the background.
-        const auto toneColour = fx.view.getTableColour (index);
+        const auto toneColour = WaterfallAccess::tableColour (fx.view, index);
         EXPECT_EQ (image.getPixelAt (40 + x, 24), toneColour);
         const auto oldestRow = (pane.writeRow + rows - 1) % pane.image.getHeight();
         const auto oldestIndex = pane.levelIndices[(size_t) (oldestRow * pane.image.getWidth() + x)];
         EXPECT_GT (oldestIndex, 220);
-        EXPECT_EQ (image.getPixelAt (40 + x, 24 + rows - 1), fx.view.getTableColour (oldestIndex));
+        EXPECT_EQ (image.getPixelAt (40 + x, 24 + rows - 1), WaterfallAccess::tableColour (fx.view, oldestIndex));
         EXPECT_EQ (image.getPixelAt (40 + x, 24 + rows + 2), ThemePalette::background);
 
         // Far from the tone the rows hold the lowest colour (JET black), not the background.
         const auto far = fx.columnOf (7250.0f);
-        EXPECT_EQ (image.getPixelAt (40 + far, 24), fx.view.getTableColour (0));
+        EXPECT_EQ (image.getPixelAt (40 + far, 24), WaterfallAccess::tableColour (fx.view, 0));
     }
 }
 
@@ -682,7 +683,7 @@ TEST_P (WaterfallEdgeRate, DrawsAToneAtTheEdgesOfTheRateGate)
         fx.view.setReassignmentEnabled (sharp);
         fx.feed (c.toneHz, 0.5, c.samples, 400);
 
-        const auto& pane = fx.view.getLivePane();
+        const auto& pane = WaterfallAccess::livePane (fx.view);
         ASSERT_GT (WaterfallFixture::rowsWithData (pane), 0) << sharp;
         EXPECT_GT (WaterfallFixture::newestIndex (pane, fx.columnOf ((float) c.toneHz)), 200) << sharp;
         EXPECT_EQ (WaterfallFixture::newestIndex (pane, fx.columnOf ((float) c.toneHz * 2.5f)), 0) << sharp;
@@ -707,7 +708,7 @@ TEST (WaterfallView, NonFiniteInputLeavesNoStuckColumnsOrRows)
                 fx.feedConstant (bad, 400);
             fx.feed (1000.0, 0.5, 16384);
 
-            const auto& pane = fx.view.getLivePane();
+            const auto& pane = WaterfallAccess::livePane (fx.view);
             EXPECT_GT (WaterfallFixture::newestIndex (pane, fx.columnOf (1000.0f)), 200) << sharp;
             for (int x = 0; x < pane.image.getWidth(); ++x)
             {
@@ -725,7 +726,7 @@ TEST (WaterfallView, GridHasLinesUpToTheNyquistTopAndSkipsLabelsOutsideTheRange)
     const auto image = fx.render();
     const auto background = ThemePalette::background;
     const auto w = 1038.0f;
-    const auto xOf = [&] (float hz) { return 40 + (int) std::lround (fx.view.getAxis().frequencyToPosition (hz, w)); };
+    const auto xOf = [&] (float hz) { return 40 + (int) std::lround (WaterfallAccess::axis (fx.view).frequencyToPosition (hz, w)); };
     const int y = 300;
 
     for (float hz : { 100.0f, 1500.0f, 20000.0f, 21000.0f, 22000.0f, 23000.0f, 24000.0f })
@@ -757,7 +758,7 @@ TEST (WaterfallView, ReferenceLabelOnlyInSplitView)
     WaterfallFixture fx (400, 300);
     const auto inkInLabelBox = [&] (const juce::Image& image)
     {
-        const auto& ref = fx.view.getReferencePane().logicalBounds;
+        const auto& ref = WaterfallAccess::referencePane (fx.view).logicalBounds;
         for (int x = ref.getX() + 4; x < ref.getX() + 44; ++x)
             for (int y = ref.getY() + 2; y < ref.getY() + 16; ++y)
                 if (image.getPixelAt (x, y) == ThemePalette::accentBlue)
