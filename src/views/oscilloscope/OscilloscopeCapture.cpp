@@ -104,6 +104,8 @@ void OscilloscopeCapture::rotate (int shift)
 //==============================================================================
 void OscilloscopeCapture::process (int numNewSamples, const StereoSampleFifo& live, double sampleRate, ICaptureTarget& target)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+    jassert (numNewSamples >= 0);
     referenceFifo.drainToHistory();
 
     if (sampleRate <= 0.0)

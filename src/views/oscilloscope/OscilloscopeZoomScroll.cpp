@@ -23,6 +23,14 @@ ScopeZone OscilloscopeZoomScroll::zoneAt (juce::Point<float> position, juce::Rec
     return isInsidePlot (position, plot) ? ScopeZone::Plot : ScopeZone::Outside;
 }
 
+void OscilloscopeZoomScroll::beginDrag (ScopeDrag kind, int x, double offsetBeats) noexcept
+{
+    drag = kind;
+    dragStartScroll = scrollPosition;
+    dragStartOffset = offsetBeats;
+    dragStartX = x;
+}
+
 OscilloscopeZoomScroll::Outcome OscilloscopeZoomScroll::mouseDown (const juce::MouseEvent& e, juce::Rectangle<float> plot,
                                                                    const OscilloscopeSettings& settings)
 {
@@ -30,30 +38,25 @@ OscilloscopeZoomScroll::Outcome OscilloscopeZoomScroll::mouseDown (const juce::M
     switch (zoneAt (e.position, plot))
     {
         case ScopeZone::Scrollbar:
-            drag = ScopeDrag::Scrollbar;
-            outcome.cursor = juce::MouseCursor::DraggingHandCursor;
+            // A press beside the thumb jumps there first; the drag starts from where it landed.
             if (! getScrollbarThumb (plot).contains (e.position))
             {
                 scrollPosition = scrollAfterTrackPress (e.position.x, plot, zoom);
                 outcome.zoomOrScrollChanged = true;
             }
-            dragStartScroll = scrollPosition;
-            dragStartX = e.x;
+            beginDrag (ScopeDrag::Scrollbar, e.x, settings.timeOffsetBeats);
+            outcome.cursor = juce::MouseCursor::DraggingHandCursor;
             break;
 
         case ScopeZone::Plot:
             if (e.mods.isAltDown())
             {
-                drag = ScopeDrag::TimeOffset;
-                dragStartOffset = settings.timeOffsetBeats;
-                dragStartX = e.x;
+                beginDrag (ScopeDrag::TimeOffset, e.x, settings.timeOffsetBeats);
                 outcome.cursor = juce::MouseCursor::LeftRightResizeCursor;
             }
             else if (zoom > 1.0f)
             {
-                drag = ScopeDrag::Pan;
-                dragStartScroll = scrollPosition;
-                dragStartX = e.x;
+                beginDrag (ScopeDrag::Pan, e.x, settings.timeOffsetBeats);
                 outcome.cursor = juce::MouseCursor::DraggingHandCursor;
             }
             break;

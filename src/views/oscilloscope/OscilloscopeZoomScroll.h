@@ -61,6 +61,8 @@ public:
     void drawScrollbar (juce::Graphics& g, juce::Rectangle<float> plot, const OscilloscopeColours& colours) const;
 
 private:
+    void beginDrag (ScopeDrag kind, int x, double offsetBeats) noexcept;
+
     float zoom = 1.0f;           // [1, 32]
     float scrollPosition = 0.0f; // start of the visible part, a fraction of the window
     ScopeDrag drag = ScopeDrag::None;
