@@ -23,8 +23,9 @@
 
     The component holds the settings and lays out, paints and dispatches the mouse; its parts do
     the work: the capture into the display buffers, the cached images, zoom and scroll with the
-    gestures, and the level cursor. The audio thread only reaches the capture's two FIFOs and its
-    transport hand-over; everything else runs on the message thread.
+    gestures, and the level cursor. The audio thread only writes the two FIFOs (the base's and
+    the capture's reference FIFO) and the capture's transport hand-over; everything else runs on
+    the message thread.
 */
 class OscilloscopeView : public AudioVisualizerBase,
                          public IAudioDataSink,
