@@ -5,6 +5,7 @@
 #include "support/ScopedPalette.h"
 #include "support/Signals.h"
 #include "support/UiTestHelpers.h"
+#include "support/ViewFixture.h"
 #include "ui/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,7 @@ namespace
     {
         explicit ScopeFixture (double rate = 48000.0, int width = 1100, int height = 600)
         {
-            view.stopTimer();
-            view.setVisible (true);
-            view.setSize (width, height);
-            view.setSampleRate (rate);
-            view.timerCallback();
+            prepareDrivenView (view, width, height, rate);
         }
 
         double samplesPerBeat() const { return 60.0 * view.getSampleRate() / OscilloscopeAccess::tempoBpm (view); }
