@@ -170,6 +170,10 @@ FooterBar::FooterBar (IChannelDisplayState& state, juce::AudioProcessorValueTree
     };
     addAndMakeVisible (ghostToggle);
 
+    // The plain toggles: a click flips the state, then runs onClick.
+    for (auto* t : { &lufsToggle, &stereoToggle, &freezeToggle, &holdToggle, &spectralToggle, &sharpToggle })
+        t->setClickingTogglesState (true);
+
     for (auto* t : { &lufsToggle, &stereoToggle })
     {
         t->setZoneIcon (FooterIcons::dot(), 0.0f, dotSize);
