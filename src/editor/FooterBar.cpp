@@ -264,6 +264,10 @@ FooterBar::FooterBar (IChannelDisplayState& state, juce::AudioProcessorValueTree
 
     applyThemeColours();
     updateControlVisibility();
+
+    // Its background covers it: the editor need not paint behind it. No cache of its own: drawing
+    // one translucent-capable image of the whole bar costs more than drawing the children's.
+    setOpaque (true);
 }
 
 FooterBar::~FooterBar()

@@ -1,5 +1,6 @@
 #include "editor/HintBar.h"
 
+#include "ui/PixelAlignedCachedImage.h"
 #include "ui/ThemePalette.h"
 #include "ui/Typography.h"
 
@@ -54,6 +55,9 @@ HintBar::HintBar()
 
     for (auto& d : dividers)
         addAndMakeVisible (d);
+
+    // The editor repaints around the bar often; one cached image then stands for all its children.
+    setCachedComponentImage (new PixelAlignedCachedImage (*this));
 }
 
 HintBar::~HintBar()
@@ -125,6 +129,7 @@ void HintBar::setHint (const HintManager::HintContent& hint)
         return;
 
     currentHint = hint;
+    textLayoutValid = false;
     repaint();
 }
 
@@ -162,6 +167,36 @@ void HintBar::resized()
     repaint();
 }
 
+const juce::TextLayout& HintBar::getTextLayout (int width, int height)
+{
+    const auto scale = ThemePalette::textScale;
+
+    if (textLayoutValid && width == textLayoutWidth && height == textLayoutHeight && scale == textLayoutScale
+        && textLayoutBright == ThemePalette::textBright && textLayoutDim == ThemePalette::textDim)
+        return textLayout;
+
+    const auto regular = Typography::getMonoFont (textHeight * scale);
+
+    juce::AttributedString text;
+    text.setJustification (juce::Justification::centredLeft);
+    text.setWordWrap (juce::AttributedString::byWord);
+
+    if (currentHint.action.isNotEmpty())
+        text.append (currentHint.action + "  ", regular.boldened(), ThemePalette::textBright);
+
+    if (currentHint.description.isNotEmpty())
+        text.append (currentHint.description, regular, ThemePalette::textDim);
+
+    textLayout.createLayout (text, (float) width, (float) height);
+    textLayoutValid = true;
+    textLayoutWidth = width;
+    textLayoutHeight = height;
+    textLayoutScale = scale;
+    textLayoutBright = ThemePalette::textBright;
+    textLayoutDim = ThemePalette::textDim;
+    return textLayout;
+}
+
 void HintBar::paint (juce::Graphics& g)
 {
     const auto w = getWidth(), h = getHeight();
@@ -182,32 +217,16 @@ void HintBar::paint (juce::Graphics& g)
     const auto textWidth = juce::jmax (0, juce::jmax (0, w - 24) - (w - limit));
     const auto textHeightLimit = juce::jmax (0, h);
 
-    const auto bold = Typography::getMonoFont (textHeight * ThemePalette::textScale).boldened();
-    const auto regular = Typography::getMonoFont (textHeight * ThemePalette::textScale);
-
     if (textWidth > 0 && textHeightLimit > 0)
     {
-        juce::AttributedString text;
-        text.setJustification (juce::Justification::centredLeft);
-        text.setWordWrap (juce::AttributedString::byWord);
-
-        if (currentHint.action.isNotEmpty())
-            text.append (currentHint.action + "  ", bold, ThemePalette::textBright);
-
-        if (currentHint.description.isNotEmpty())
-            text.append (currentHint.description, regular, ThemePalette::textDim);
-
         // A word wider than the area would overhang it: the clip keeps the labels clear.
         const juce::Rectangle<int> area (12, 0, textWidth, textHeightLimit);
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (area);
-
-        juce::TextLayout layout;
-        layout.createLayout (text, (float) textWidth, (float) textHeightLimit);
-        layout.draw (g, area.toFloat());
+        getTextLayout (textWidth, textHeightLimit).draw (g, area.toFloat());
     }
 
-    g.setFont (bold);
+    g.setFont (Typography::getMonoFont (textHeight * ThemePalette::textScale).boldened());
     g.setColour (ThemePalette::textDim);
     const auto all = pills();
 

@@ -54,6 +54,7 @@ public:
 
 private:
     std::array<DropdownPill*, 5> pills();
+    const juce::TextLayout& getTextLayout (int width, int height);
     std::array<const DropdownPill*, 5> pills() const;
 
     HintManager::HintContent currentHint;
@@ -70,6 +71,13 @@ public:
 
 private:
     std::array<juce::Rectangle<int>, 5> labelBounds;
+
+    // The hint's layout, kept while text, size, text scale and colours stay (partial repaints).
+    juce::TextLayout textLayout;
+    bool textLayoutValid = false;
+    int textLayoutWidth = -1, textLayoutHeight = -1;
+    float textLayoutScale = 0.0f;
+    juce::Colour textLayoutBright, textLayoutDim;
 
 public:
     std::array<VerticalDivider, 4> dividers;
