@@ -130,7 +130,7 @@ void HintBar::setHint (const HintManager::HintContent& hint)
 
     currentHint = hint;
     textLayoutValid = false;
-    repaint();
+    repaint (getTextArea()); // the rest of the bar does not change with the hint
 }
 
 void HintBar::setControlsVisible (bool visible)
@@ -197,10 +197,9 @@ const juce::TextLayout& HintBar::getTextLayout (int width, int height)
     return textLayout;
 }
 
-void HintBar::paint (juce::Graphics& g)
+juce::Rectangle<int> HintBar::getTextArea() const
 {
     const auto w = getWidth(), h = getHeight();
-    g.fillAll (ThemePalette::background.withAlpha ((juce::uint8) 0xf2));
 
     // The text stops 8 px before the leftmost visible label of SMT, SLP or DCY.
     auto limit = w;
@@ -214,16 +213,21 @@ void HintBar::paint (juce::Graphics& g)
         }
     }
 
-    const auto textWidth = juce::jmax (0, juce::jmax (0, w - 24) - (w - limit));
-    const auto textHeightLimit = juce::jmax (0, h);
+    return { 12, 0, juce::jmax (0, juce::jmax (0, w - 24) - (w - limit)), juce::jmax (0, h) };
+}
 
-    if (textWidth > 0 && textHeightLimit > 0)
+void HintBar::paint (juce::Graphics& g)
+{
+    g.fillAll (ThemePalette::background.withAlpha ((juce::uint8) 0xf2));
+
+    const auto area = getTextArea();
+
+    if (! area.isEmpty())
     {
         // A word wider than the area would overhang it: the clip keeps the labels clear.
-        const juce::Rectangle<int> area (12, 0, textWidth, textHeightLimit);
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (area);
-        getTextLayout (textWidth, textHeightLimit).draw (g, area.toFloat());
+        getTextLayout (area.getWidth(), area.getHeight()).draw (g, area.toFloat());
     }
 
     g.setFont (Typography::getMonoFont (textHeight * ThemePalette::textScale).boldened());

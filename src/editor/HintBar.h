@@ -47,6 +47,10 @@ public:
     /** Where the label of pill i (FFT, OVL, DCY, SLP, SMT) is drawn. */
     juce::Rectangle<int> getLabelBounds (int i) const { return labelBounds[(size_t) i]; }
 
+    /** Where the hint is drawn: from x 12 to 8 px before the leftmost visible label of SMT, SLP
+        or DCY, and never past 12 px before the right edge. */
+    juce::Rectangle<int> getTextArea() const;
+
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseEnter (const juce::MouseEvent&) override;

@@ -1,7 +1,9 @@
 #include "editor/FooterBar.h"
 
 #include "core/SharedStrings.h"
+#include "editor/HintBar.h"
 #include "support/ProcessorFixture.h"
+#include "support/RepaintCounter.h"
 #include "support/ScopedPalette.h"
 #include "support/SpyViewControls.h"
 #include "support/UiTestHelpers.h"
@@ -758,6 +760,55 @@ TEST (FooterBar, RealViewsFollowTheControls)
     footer.viewPill.onChange (0);
     UiTest::click (footer.holdToggle, 10, 10);
     EXPECT_TRUE (spectrum.isInfinitePeakHold());
+}
+
+TEST (FooterBar, AHoverAcrossTheBarRepaintsTheHoveredControlsAndTheHintText)
+{
+    FooterFixture f;
+    HintBar hintBar;
+    hintBar.setBounds (0, 0, 1100, 24);
+    hintBar.setVisible (true);
+    f.hints.setOnChange ([&] (const HintManager::HintContent& h) { hintBar.setHint (h); });
+
+    auto* footerRepaints = new RepaintCounter (f.footer);
+    f.footer.setCachedComponentImage (footerRepaints);
+    auto* hintRepaints = new RepaintCounter (hintBar);
+    hintBar.setCachedComponentImage (hintRepaints);
+
+    for (const auto view : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (view);
+        f.footer.viewPill.onChange (view);
+        footerRepaints->reset();
+        hintRepaints->reset();
+
+        std::int64_t controlsArea = 0;
+        int controls = 0;
+        for (auto* c : f.footer.getChildren())
+        {
+            bool self = false, children = false;
+            c->getInterceptsMouseClicks (self, children);
+            if (c->isVisible() && self)
+            {
+                controlsArea += c->getWidth() * c->getHeight();
+                ++controls;
+            }
+        }
+
+        sweepMouseAcross (f.footer);
+
+        // Each control repaints itself on entry and exit (and a split toggle once more when the
+        // pointer crosses into its main area); the bar around them never repaints.
+        EXPECT_LE (footerRepaints->area, 3 * controlsArea);
+        EXPECT_GE (footerRepaints->area, 2 * controlsArea);
+        // The hint bar: one repaint per hint shown, its default included.
+        EXPECT_LE (hintRepaints->requests, 2 * controls + 3);
+        EXPECT_GE (hintRepaints->requests, controls);
+        std::cout << "[ figures  ] view " << view << ": footer " << f.footer.getWidth() * f.footer.getHeight()
+                  << " px, repainted " << footerRepaints->area << " px over " << footerRepaints->requests
+                  << " requests for " << controls << " controls of " << controlsArea << " px; hint bar repainted "
+                  << hintRepaints->area << " px in " << hintRepaints->requests << " requests\n";
+    }
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "editor/HintBar.h"
 
+#include "support/RepaintCounter.h"
 #include "support/ScopedPalette.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
@@ -10,18 +11,6 @@ namespace
 {
     // The editor's hint strip at an 1100-px wide content area.
     constexpr int barWidth = 1100, barHeight = 24;
-
-    // Counts what the bar asks to repaint: a cached image sees every repaint request first.
-    struct RepaintCounter : juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { ++requests; area += 1.0e9; return true; }
-        bool invalidate (const juce::Rectangle<int>& r) override { ++requests; area += (double) r.getWidth() * r.getHeight(); return true; }
-        void releaseResources() override {}
-
-        int requests = 0;
-        double area = 0.0;
-    };
 
     struct HintBarFixture
     {
@@ -175,7 +164,7 @@ TEST (HintBar, DividersShowOnlyBetweenTwoVisiblePills)
 TEST (HintBar, SetHintRepaintsOnlyOnAChange)
 {
     HintBarFixture f;
-    auto* counter = new RepaintCounter();
+    auto* counter = new RepaintCounter (f.bar);
     f.bar.setCachedComponentImage (counter);
     const auto base = counter->requests; // installing it repaints once
 
