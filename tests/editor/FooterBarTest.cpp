@@ -2,6 +2,7 @@
 
 #include "core/SharedStrings.h"
 #include "editor/HintBar.h"
+#include "support/ParameterValues.h"
 #include "support/ProcessorFixture.h"
 #include "support/RepaintCounter.h"
 #include "support/ScopedPalette.h"
@@ -40,7 +41,7 @@ namespace
         }
 
         juce::AudioProcessorValueTreeState& parameters() { return harness.processor->parameters; }
-        float parameter (const char* id) { return parameters().getParameter (id)->getValue(); }
+        float parameter (const char* id) { return plainValue (parameters(), id); }
 
         void enter (juce::Component& c, int x) { footer.mouseEnter (UiTest::mouseEvent (c, (float) x, 10.0f)); }
         void move (juce::Component& c, int x) { footer.mouseMove (UiTest::mouseEvent (c, (float) x, 10.0f)); }
@@ -448,7 +449,7 @@ TEST (FooterBar, OutputParameterChangedOnAnotherThreadLightsItsToggleAfterThePum
     FooterFixture f;
     ASSERT_TRUE (f.footer.secondaryToggle.displayOn);
 
-    std::thread ([&] { f.parameters().getParameter ("outputSecondaryEnable")->setValueNotifyingHost (0.0f); }).join();
+    std::thread ([&] { setParameter (f.parameters(), "outputSecondaryEnable", 0.0f); }).join();
 
     EXPECT_TRUE (f.footer.secondaryToggle.displayOn); // nothing touched off the message thread
     EXPECT_TRUE (pumpUntil ([&] { return ! f.footer.secondaryToggle.displayOn; }));
@@ -463,12 +464,12 @@ TEST (FooterBar, ABarDestroyedBeforeThePumpDropsTheUpdate)
     SpyScopeControls scope (log);
     auto footer = std::make_unique<FooterBar> (*harness.processor, harness.processor->parameters, &spectrum, &scope);
 
-    std::thread ([&] { harness.processor->parameters.getParameter ("outputPrimaryEnable")->setValueNotifyingHost (0.0f); }).join();
+    std::thread ([&] { setParameter (harness.processor->parameters, "outputPrimaryEnable", 0.0f); }).join();
     footer.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     // Gone from the parameter's listeners: later changes reach nothing.
-    harness.processor->parameters.getParameter ("outputPrimaryEnable")->setValueNotifyingHost (1.0f);
+    setParameter (harness.processor->parameters, "outputPrimaryEnable", 1.0f);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     SUCCEED();
 }
@@ -484,10 +485,9 @@ TEST (FooterBar, DestructionWhileAnotherThreadKeepsChangingTheParameters)
     // A host automating the mute about once per block while bars come and go.
     std::thread writer ([&]
     {
-        auto* p = harness.processor->parameters.getParameter ("outputSecondaryEnable");
         for (int i = 0; i < 400; ++i)
         {
-            p->setValueNotifyingHost ((float) (i & 1));
+            setParameter (harness.processor->parameters, "outputSecondaryEnable", (float) (i & 1));
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
         done = true;
@@ -510,7 +510,7 @@ TEST (FooterBar, SyncTogglesLightsZonesFromTheParameters)
 {
     FooterFixture f;
     // Changed behind the bar's back, with the update not pumped yet.
-    f.parameters().getParameter ("outputPrimaryEnable")->setValueNotifyingHost (0.0f);
+    setParameter (f.parameters(), "outputPrimaryEnable", 0.0f);
     f.footer.syncToggles();
     EXPECT_FALSE (f.footer.primaryToggle.displayOn);
     EXPECT_TRUE (f.footer.secondaryToggle.displayOn);
