@@ -116,29 +116,8 @@ FooterBar::FooterBar (IChannelDisplayState& state, juce::AudioProcessorValueTree
     channelModePill.onChange = [this] (int index) { channelModeChanged (index); };
     addAndMakeVisible (channelModePill);
 
-    makeSplit (primaryToggle);
-    primaryToggle.setToggleState (displayState.isPrimaryVisible(), juce::dontSendNotification);
-    primaryToggle.onToggle = [this]
-    {
-        const auto visible = primaryToggle.getToggleState();
-        forEachView ([visible] (IVisualizerControls& v) { v.setPrimaryVisible (visible); });
-        displayState.setPrimaryVisible (visible);
-    };
-    primaryToggle.onZoneClick = [this] (const juce::ModifierKeys&) { toggleOutputEnable (false); };
-    primaryToggle.onModifierClick = [this] (const juce::ModifierKeys&) { toggleOutputEnable (false); };
-    addAndMakeVisible (primaryToggle);
-
-    makeSplit (secondaryToggle);
-    secondaryToggle.setToggleState (displayState.isSecondaryVisible(), juce::dontSendNotification);
-    secondaryToggle.onToggle = [this]
-    {
-        const auto visible = secondaryToggle.getToggleState();
-        forEachView ([visible] (IVisualizerControls& v) { v.setSecondaryVisible (visible); });
-        displayState.setSecondaryVisible (visible);
-    };
-    secondaryToggle.onZoneClick = [this] (const juce::ModifierKeys&) { toggleOutputEnable (true); };
-    secondaryToggle.onModifierClick = [this] (const juce::ModifierKeys&) { toggleOutputEnable (true); };
-    addAndMakeVisible (secondaryToggle);
+    setupDisplayToggle (primaryToggle, false);
+    setupDisplayToggle (secondaryToggle, true);
 
     syncToggles();
     {
@@ -268,6 +247,35 @@ FooterBar::FooterBar (IChannelDisplayState& state, juce::AudioProcessorValueTree
     // Its background covers it: the editor need not paint behind it. No cache of its own: drawing
     // one translucent-capable image of the whole bar costs more than drawing the children's.
     setOpaque (true);
+}
+
+void FooterBar::setupDisplayToggle (ToggleButton& t, bool secondary)
+{
+    makeSplit (t);
+    t.setToggleState (secondary ? displayState.isSecondaryVisible() : displayState.isPrimaryVisible(),
+                      juce::dontSendNotification);
+
+    t.onToggle = [this, &t, secondary]
+    {
+        const auto visible = t.getToggleState();
+        forEachView ([secondary, visible] (IVisualizerControls& v)
+        {
+            if (secondary)
+                v.setSecondaryVisible (visible);
+            else
+                v.setPrimaryVisible (visible);
+        });
+
+        if (secondary)
+            displayState.setSecondaryVisible (visible);
+        else
+            displayState.setPrimaryVisible (visible);
+    };
+
+    // The zone, or Shift/Alt anywhere: mute or unmute the component's output.
+    t.onZoneClick = [this, secondary] (const juce::ModifierKeys&) { toggleOutputEnable (secondary); };
+    t.onModifierClick = t.onZoneClick;
+    addAndMakeVisible (t);
 }
 
 FooterBar::~FooterBar()

@@ -92,6 +92,7 @@ private:
     // Called by the parameter tree on whichever thread changed the parameter.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+    void setupDisplayToggle (ToggleButton& toggle, bool secondary);
     void viewPillChanged (int index);
     void channelModeChanged (int index);
     void pushSplitHint (ToggleButton& toggle, int x);
