@@ -847,6 +847,39 @@ TEST (FooterBar, OutOfRangePillIndicesPaintInsideTheBar)
     }
 }
 
+TEST (FooterBar, OddStoredVisibilitiesReadAsBooleans)
+{
+    struct Case
+    {
+        juce::var stored;
+        bool visible;
+    };
+
+    const Case cases[] = { { juce::var ("junk"), false }, { juce::var (7), true }, { juce::var (0), false },
+                           { juce::var(), true }, { juce::var (std::numeric_limits<double>::quiet_NaN()), true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored.toString());
+        ProcessorHarness harness;
+        auto& display = harness.processor->displayState;
+
+        if (c.stored.isVoid())
+            display.removeProperty (DisplayIds::secondaryVisible, nullptr);
+        else
+            display.setProperty (DisplayIds::secondaryVisible, c.stored, nullptr);
+
+        ViewCallLog log;
+        SpySpectrumControls spectrum (log);
+        SpyScopeControls scope (log);
+        FooterBar footer (*harness.processor, harness.processor->parameters, &spectrum, &scope);
+
+        EXPECT_EQ (footer.secondaryToggle.getToggleState(), c.visible);
+        EXPECT_EQ (spectrum.secondaryVisible, c.visible);
+        EXPECT_EQ (scope.secondaryVisible, c.visible);
+    }
+}
+
 TEST (FooterBar, NarrowerThanItsControlsKeepsEveryControlInside)
 {
     for (const auto width : { 400, 120, 1, 0 })
