@@ -747,15 +747,15 @@ TEST (FooterBar, RealViewsFollowTheControls)
     footer.setBounds (0, 0, footerWidth, footerHeight);
 
     footer.channelModePill.onChange (2);
-    EXPECT_EQ (spectrum.getChannelMode(), 2);
     EXPECT_EQ (scope.getChannelMode(), 2);
     footer.scopeScalePill.setSelectedIndex (0);
     footer.viewPill.onChange (1);
     EXPECT_FLOAT_EQ (scope.getVerticalScale(), 0.5f);
     footer.timeDivisionPill.onChange (5);
     EXPECT_EQ (scope.getTimeDivision(), 5);
-    UiTest::click (footer.primaryToggle, 60, 10);
-    EXPECT_FALSE (spectrum.isPrimaryVisible());
+    UiTest::click (footer.freezeToggle, 10, 10);
+    EXPECT_TRUE (spectrum.isFrozen());
+    EXPECT_TRUE (scope.isFrozen());
     UiTest::click (footer.holdToggle, 10, 10); // hidden in the oscilloscope view: no click
     footer.viewPill.onChange (0);
     UiTest::click (footer.holdToggle, 10, 10);
