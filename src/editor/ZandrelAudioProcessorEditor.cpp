@@ -155,6 +155,7 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
 
     AppSettings::loadAnalyzerSettings (spectrumAnalyzer);
     waterfallView.setFollowNyquist (spectrumAnalyzer.isFollowNyquist());
+    connectHintBar();
     syncOscilloscopeColours();
 
     {

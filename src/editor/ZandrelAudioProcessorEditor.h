@@ -110,6 +110,9 @@ private:
     friend struct TestAccess<ZandrelAudioProcessorEditor>;
 
     void applyViewModeCallback (ViewMode mode);
+    /** Selects the hint bar's pills from the analyser and connects them to it; each choice saves
+        the analyser block. */
+    void connectHintBar();
     void setSidePanel (bool stereo, bool visible);
     void storeCapturedState();
     void trackEvent (const juce::String& name, const juce::String& mode);

@@ -19,6 +19,17 @@ void DropdownPill::setSelectedIndex (int index)
     repaint();
 }
 
+juce::String DropdownPill::getSelectedText() const
+{
+    return juce::isPositiveAndBelow (selectedIndex, items.size()) ? items[selectedIndex] : juce::String();
+}
+
+void DropdownPill::setAccent (juce::Colour newAccent)
+{
+    accent = newAccent;
+    repaint();
+}
+
 // A kept icon keeps the colour it was painted in, so only a fresh (black) one resets its colour.
 void DropdownPill::setIcon (const juce::String& svgText, float size)
 {
@@ -104,7 +115,7 @@ void DropdownPill::paint (juce::Graphics& g)
     const auto bounds = WidgetPainting::pillBounds (getWidth(), getHeight());
     const auto h = (float) getHeight();
     const auto font = Typography::getBoldMonoFont (14.0f);
-    const auto text = juce::isPositiveAndBelow (selectedIndex, items.size()) ? items[selectedIndex] : juce::String();
+    const auto text = getSelectedText();
 
     juce::FlexBox row;
     row.flexDirection = juce::FlexBox::Direction::row;

@@ -27,6 +27,17 @@ public:
         Text that does not parse keeps the current icon; SVG that yields nothing clears it. */
     void setIcon (const juce::String& svgText, float size);
 
+    /** The selected entry's text, empty for an index outside the entries. */
+    juce::String getSelectedText() const;
+
+    bool hasIcon() const noexcept { return icon != nullptr; }
+    /** The side given to setIcon (0 or less: height - 8). */
+    float getIconSize() const noexcept { return iconSize; }
+
+    /** Owners restyle after a theme change; repaints. */
+    void setAccent (juce::Colour newAccent);
+    juce::Colour getAccent() const noexcept { return accent; }
+
     /** The menu of the entries: id = index + 1, the selected entry ticked. */
     juce::PopupMenu createMenu() const;
 

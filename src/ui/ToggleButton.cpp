@@ -72,6 +72,12 @@ int ToggleButton::getIdealWidth() const
     return (int) std::ceil (textWidth + 16.0f);
 }
 
+void ToggleButton::setAccent (juce::Colour newAccent)
+{
+    accent = newAccent;
+    repaint();
+}
+
 //==============================================================================
 void ToggleButton::updateZoneHover (int x)
 {

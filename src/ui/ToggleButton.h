@@ -36,6 +36,10 @@ public:
 
     int getIdealWidth() const;
 
+    /** Owners restyle after a theme change; repaints. */
+    void setAccent (juce::Colour newAccent);
+    juce::Colour getAccent() const noexcept { return accent; }
+
     void mouseMove (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

@@ -115,11 +115,14 @@ check_pixel 1087 20 "$bar" "header's right edge"
 check_pixel 1088 20 "$background" "right margin"
 check_pixel 300 39 "$bar" "header's last row"
 check_pixel 6 523 "$background" "margin above the hint bar"
-check_pixel 540 524 "$bar" "footer's first row"
-check_pixel 540 575 "$bar" "footer's last row"
+# The footer's border lines on its first and last rows, its background between them.
+footer_line=$(pixel 540 524); footer_inside=$(pixel 540 540)
+[ "$footer_line" != "$background" ] || fail "no border line on the footer's first row"
+check_pixel 540 575 "$footer_line" "footer's last row"
 check_pixel 11 550 "$background" "margin beside the footer"
-check_pixel 0 576 "$bar" "hint bar's first row, full width"
-check_pixel 1060 599 "$bar" "hint bar's last row, clear of the resize corner"
+hint_bar=$(pixel 0 576)
+check_pixel 1060 599 "$hint_bar" "hint bar's last row, clear of the resize corner"
+[ "$footer_inside" != "$footer_line" ] || fail "the footer's border lines and background have one colour"
 # The whole window on the screen (1600 x 1000): the title-bar switch must not leave it misplaced.
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "window at $X,$Y"
@@ -127,6 +130,27 @@ echo "window at $X,$Y"
     || fail "the window at $X,$Y ($WIDTH x $HEIGHT) runs off the screen"
 view_top=$(pixel 300 41); view_bottom=$(pixel 300 522)
 [ "$view_top" != "$bar" ] && [ "$view_bottom" != "$bar" ] || fail "the view does not fill rows 40..523"
+
+echo "== footer: channel mode, then each view from the view pill (screenshots)"
+# A pill opens its menu on a click; the keys walk the menu from its top and choose.
+choose() # x y downs name
+{
+    xdotool mousemove --window "$wid" "$1" "$2" click 1
+    sleep 0.6
+    for _ in $(seq "$3"); do xdotool key Down; sleep 0.1; done
+    xdotool key Return
+    sleep 1.0
+    xdotool mousemove --window "$wid" 600 300
+    sleep 0.5
+    import -window "$wid" "$out/$4.png" || fail "screenshot $4"
+}
+choose 150 550 2 footer-channel-lr
+choose 50 550 2 footer-scope
+choose 50 550 3 footer-waterfall
+differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" != "0" ]; }
+differs "$out/window.png" "$out/footer-channel-lr.png" || fail "choosing L/R changed nothing"
+differs "$out/footer-channel-lr.png" "$out/footer-scope.png" || fail "choosing the oscilloscope changed nothing"
+differs "$out/footer-scope.png" "$out/footer-waterfall.png" || fail "choosing the waterfall changed nothing"
 
 echo "== close the window"
 "$closer" "$wid" || fail "no window to close"

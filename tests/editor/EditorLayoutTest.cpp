@@ -198,7 +198,9 @@ TEST_F (EditorLayout, UiScaleKeepsTheUnscaledLayoutAndScalesTheWindow)
     // The hint bar's pixels land where the scaled layout puts them.
     const auto image = fixture.render();
     EXPECT_EQ (image.getWidth(), 550);
-    EXPECT_TRUE (UiTest::closeTo (image.getPixelAt (300, 295), ThemePalette::panelBackground)) << "hint bar at the bottom";
+    // The default hint's bright action word at x 12 of the unscaled bar, 12 px above its bottom.
+    const auto ink = UiTest::textPixel (image, { 6, 288, 20, 12 }, [] (int) { return ThemePalette::background; });
+    EXPECT_FALSE (UiTest::closeTo (ink, ThemePalette::background, 60)) << "hint bar at the bottom";
     EXPECT_TRUE (UiTest::closeTo (image.getPixelAt (3, 100), ThemePalette::background)) << "6 px margin beside the view";
 
     editor->setUiScale (1.5f);
