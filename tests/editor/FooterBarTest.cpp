@@ -2,6 +2,7 @@
 
 #include "core/SharedStrings.h"
 #include "editor/HintBar.h"
+#include "support/OscilloscopeAccess.h"
 #include "support/ParameterValues.h"
 #include "support/ProcessorFixture.h"
 #include "support/RepaintCounter.h"
@@ -747,12 +748,12 @@ TEST (FooterBar, RealViewsFollowTheControls)
     footer.setBounds (0, 0, footerWidth, footerHeight);
 
     footer.channelModePill.onChange (2);
-    EXPECT_EQ (scope.getChannelMode(), 2);
+    EXPECT_EQ (TestAccess<OscilloscopeView>::settings (scope).channelMode, ChannelMode::TonalTransient);
     footer.scopeScalePill.setSelectedIndex (0);
     footer.viewPill.onChange (1);
-    EXPECT_FLOAT_EQ (scope.getVerticalScale(), 0.5f);
+    EXPECT_FLOAT_EQ (TestAccess<OscilloscopeView>::settings (scope).verticalScale, 0.5f);
     footer.timeDivisionPill.onChange (5);
-    EXPECT_EQ (scope.getTimeDivision(), 5);
+    EXPECT_EQ (TestAccess<OscilloscopeView>::settings (scope).timeDivisionIndex, 5);
     UiTest::click (footer.freezeToggle, 10, 10);
     EXPECT_TRUE (spectrum.isFrozen());
     EXPECT_TRUE (scope.isFrozen());
