@@ -21,46 +21,27 @@ namespace
                + body + "</svg>";
     }
 
-    const juce::String& sidechainIcon()
+    // Black in a 12 x 12 view box; the widgets recolour them when they paint.
+    struct Icons
     {
-        static const auto s = svg (
-            "<g fill=\"none\" stroke=\"#000000\" stroke-width=\"1.3\" stroke-linecap=\"round\" stroke-linejoin=\"round\">"
-            "<path d=\"M1,1.6 C4.6,1.6 4.6,6 7.6,6\"/><path d=\"M1,10.4 C4.6,10.4 4.6,6 7.6,6\"/>"
-            "<path d=\"M7.6,6 H10.8 M8.6,3.8 L10.8,6 L8.6,8.2\"/></g>");
-        return s;
-    }
+        juce::String sidechain, file, play, stop, clear, close;
+    };
 
-    const juce::String& fileIcon()
+    const Icons& icons()
     {
-        static const auto s = svg (
-            "<path d=\"M2.5,1.3 H7.2 L9.5,3.6 V10.7 H2.5 Z\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.2\" stroke-linejoin=\"round\"/>"
-            "<path d=\"M7,1.4 V3.8 H9.4\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.0\"/>"
-            "<path d=\"M4.1,7.6 C4.7,5.9 5.3,9.3 5.9,7.6 C6.4,6.4 6.9,8.6 7.5,7.6\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.1\" stroke-linecap=\"round\"/>");
-        return s;
-    }
-
-    const juce::String& playIcon()
-    {
-        static const auto s = svg ("<path d=\"M2.5,1.5 L10,6 L2.5,10.5 Z\" fill=\"#000000\"/>");
-        return s;
-    }
-
-    const juce::String& stopIcon()
-    {
-        static const auto s = svg ("<rect x=\"2.5\" y=\"2.5\" width=\"7\" height=\"7\" rx=\"1\" fill=\"#000000\"/>");
-        return s;
-    }
-
-    const juce::String& clearIcon()
-    {
-        static const auto s = svg ("<path d=\"M3,3 L9,9 M9,3 L3,9\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\" stroke-linecap=\"round\"/>");
-        return s;
-    }
-
-    const juce::String& closeIcon()
-    {
-        static const auto s = svg ("<path d=\"M3,4.5 L6,7.5 L9,4.5\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
-        return s;
+        static const Icons i {
+            svg ("<g fill=\"none\" stroke=\"#000000\" stroke-width=\"1.3\" stroke-linecap=\"round\" stroke-linejoin=\"round\">"
+                 "<path d=\"M1,1.6 C4.6,1.6 4.6,6 7.6,6\"/><path d=\"M1,10.4 C4.6,10.4 4.6,6 7.6,6\"/>"
+                 "<path d=\"M7.6,6 H10.8 M8.6,3.8 L10.8,6 L8.6,8.2\"/></g>"),
+            svg ("<path d=\"M2.5,1.3 H7.2 L9.5,3.6 V10.7 H2.5 Z\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.2\" stroke-linejoin=\"round\"/>"
+                 "<path d=\"M7,1.4 V3.8 H9.4\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.0\"/>"
+                 "<path d=\"M4.1,7.6 C4.7,5.9 5.3,9.3 5.9,7.6 C6.4,6.4 6.9,8.6 7.5,7.6\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.1\" stroke-linecap=\"round\"/>"),
+            svg ("<path d=\"M2.5,1.5 L10,6 L2.5,10.5 Z\" fill=\"#000000\"/>"),
+            svg ("<rect x=\"2.5\" y=\"2.5\" width=\"7\" height=\"7\" rx=\"1\" fill=\"#000000\"/>"),
+            svg ("<path d=\"M3,3 L9,9 M9,3 L3,9\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\" stroke-linecap=\"round\"/>"),
+            svg ("<path d=\"M3,4.5 L6,7.5 L9,4.5\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>"),
+        };
+        return i;
     }
 
     juce::File fileFor (const juce::String& path)
@@ -112,15 +93,15 @@ ReferencePanel::ReferencePanel (ReferencePlayer& p, ILufsSource& mix)
 
     sidechainButton.setClickingTogglesState (false);
     fileSourceButton.setClickingTogglesState (false);
-    sidechainButton.setZoneIcon (sidechainIcon(), 0.0f, 10.0f);
-    fileSourceButton.setZoneIcon (fileIcon(), 0.0f, 10.0f);
-    playButton.setIcon (playIcon());
+    sidechainButton.setZoneIcon (icons().sidechain, 0.0f, 10.0f);
+    fileSourceButton.setZoneIcon (icons().file, 0.0f, 10.0f);
+    playButton.setIcon (icons().play);
     playButton.setClickingTogglesState (true);
     fileButton.setClickingTogglesState (false);
     clearButton.setClickingTogglesState (false);
     closeButton.setClickingTogglesState (false);
-    clearButton.setIcon (clearIcon());
-    closeButton.setIcon (closeIcon());
+    clearButton.setIcon (icons().clear);
+    closeButton.setIcon (icons().close);
     matchButton.setToggleState (true, juce::dontSendNotification);
     matchButton.setClickingTogglesState (true);
 
@@ -400,7 +381,7 @@ juce::String ReferencePanel::fileLabelFor (const juce::String& path)
 
 void ReferencePanel::setPlayIcon (bool on)
 {
-    playButton.setIcon (on ? stopIcon() : playIcon());
+    playButton.setIcon (on ? icons().stop : icons().play);
 }
 
 void ReferencePanel::hidePlayHead()

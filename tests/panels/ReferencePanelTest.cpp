@@ -7,6 +7,7 @@
 #include "support/TestHome.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
+#include "ui/Typography.h"
 
 #include <gtest/gtest.h>
 
@@ -528,6 +529,13 @@ namespace
         EXPECT_GE (panel.getTrimArea().getX(), panel.matchButton.getRight());
         EXPECT_EQ (panel.getTrimArea().getRight(), 1100 - 68);
         EXPECT_EQ (panel.sidechainButton.getX(), 12);
+        // The icons parsed: an icon pill is as wide as it is high, a zone icon widens SC and FILE.
+        EXPECT_EQ (panel.playButton.getIdealWidth(), 28);
+        EXPECT_EQ (panel.closeButton.getIdealWidth(), 28);
+        panel.clearButton.setSize (28, 28);
+        EXPECT_EQ (panel.clearButton.getIdealWidth(), 28);
+        const auto scText = Typography::getBoldMonoFont (14.0f).getStringWidthFloat ("SC");
+        EXPECT_EQ (panel.sidechainButton.getWidth(), (int) std::ceil (10.0f + 8.0f + 8.0f + scText + 8.0f));
         EXPECT_EQ (panel.waveform.getHeight(), 28);
         EXPECT_GT (panel.waveform.getWidth(), 400);
     }
