@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -290,6 +291,40 @@ namespace
         ASSERT_TRUE (a.ok);
         EXPECT_NEAR (a.durationSeconds, 2.0, 0.01);
         EXPECT_NEAR (a.loudnessLufs, -20.0f, 0.1f);
+    }
+
+    TEST_F (ReferenceLoaderTest, FileReplacedOrCutWhileReadEndsAndLeavesTheLoaderReady)
+    {
+        const auto f = tone ("changing", Format::wav, 48000.0, 5.0);
+        ReferenceFileLoader loader;
+        BlockGate gate (loader);
+
+        // Replaced by another file under the same name (a rename over it): the open file reads on.
+        gate.close (ReferenceFileLoader::decodeBlock);
+        loader.loadFile (f.getFullPathName());
+        ASSERT_TRUE (gate.waitUntilHeld());
+        ASSERT_TRUE (f.replaceWithText ("no longer audio"));
+        gate.open();
+        ReferenceAnalysis a;
+        ASSERT_TRUE (waitForResult (loader, a));
+        EXPECT_TRUE (a.ok);
+        EXPECT_NEAR (a.durationSeconds, 5.0, 1.0e-3);
+
+        // Cut short in place: what is gone reads as silence.
+        const auto g = tone ("shrinking", Format::wav, 48000.0, 5.0);
+        gate.close (ReferenceFileLoader::decodeBlock);
+        loader.loadFile (g.getFullPathName());
+        ASSERT_TRUE (gate.waitUntilHeld());
+        ASSERT_EQ (::truncate (g.getFullPathName().toRawUTF8(), 1000), 0);
+        gate.open();
+        ASSERT_TRUE (waitForResult (loader, a));
+        EXPECT_TRUE (a.ok);
+
+        const auto h = tone ("next", Format::wav, 48000.0, 1.0);
+        loader.loadFile (h.getFullPathName());
+        ASSERT_TRUE (waitForResult (loader, a));
+        EXPECT_TRUE (a.ok);
+        EXPECT_EQ (a.path, h.getFullPathName());
     }
 
     TEST_F (ReferenceLoaderTest, NonFiniteSamplesReachNeitherMeterNorLoop)
