@@ -231,6 +231,25 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     contentRoot.addAndMakeVisible (footerBar);
     contentRoot.addChildComponent (referencePanel);
     referencePanel.getHostSampleRate = [this] { return audioProcessor.getSampleRate(); };
+    referencePanel.isListeningToReference = [this] { return audioProcessor.monitorReference.load(); };
+    referencePanel.onChange = [this] { storeDisplayState(); };
+    referencePanel.onSourceChange = [this] (ReferenceSource source) { setReferenceSource (static_cast<int> (source)); };
+    referencePanel.onClose = [this]
+    {
+        // As a click on the footer's REF toggle.
+        const bool visible = ! footerBar.isReferencePanelVisible();
+        footerBar.setReferencePanelVisible (visible);
+        if (footerBar.onReferencePanelToggle)
+            footerBar.onReferencePanelToggle (visible);
+    };
+    referencePanel.onReferenceLoaded = [this] (bool loaded)
+    {
+        // A file the user loads becomes the reference; a restored one keeps the stored source.
+        if (loaded && ! referencePanel.restoring)
+            audioProcessor.referenceSource.exchange (static_cast<int> (ReferenceSource::File));
+        refreshReferenceCaption();
+    };
+    footerBar.onListenToggle = [this] (bool on) { setListeningToReference (on); };
     lastSampleRate = audioProcessor.getSampleRate();
     footerBar.onReferencePanelToggle = [this] (bool visible)
     {
@@ -337,6 +356,7 @@ ZandrelAudioProcessorEditor::~ZandrelAudioProcessorEditor()
     footerBar.onViewModeChange = nullptr;
     footerBar.onReferencePanelToggle = nullptr;
     footerBar.onGhostVisibilityChange = nullptr;
+    footerBar.onListenToggle = nullptr;
     referencePanel.getHostSampleRate = nullptr;
     referencePanel.isListeningToReference = nullptr;
     referencePanel.onChange = nullptr;
@@ -411,10 +431,48 @@ void ZandrelAudioProcessorEditor::applyRendererPreference()
 bool ZandrelAudioProcessorEditor::keyPressed (const juce::KeyPress&, juce::Component*) { return false; }
 bool ZandrelAudioProcessorEditor::keyStateChanged (bool, juce::Component*) { return false; }
 
-bool ZandrelAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&) { return false; }
-void ZandrelAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int) {}
-void ZandrelAudioProcessorEditor::fileDragExit (const juce::StringArray&) {}
-void ZandrelAudioProcessorEditor::filesDropped (const juce::StringArray&, int, int) {}
+bool ZandrelAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return ReferencePanel::isInterestedInFiles (files);
+}
+
+void ZandrelAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int)
+{
+    dropOverlay.setBounds (0, 0, contentRoot.getWidth(), contentRoot.getHeight());
+    dropOverlay.setVisible (true);
+    dropOverlay.toFront (false);
+}
+
+void ZandrelAudioProcessorEditor::fileDragExit (const juce::StringArray&)
+{
+    dropOverlay.setVisible (false);
+}
+
+void ZandrelAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    dropOverlay.setVisible (false);
+
+    juce::String path;
+    for (const auto& f : files)
+        if (ReferencePanel::isSupportedAudioFile (f))
+        {
+            path = f;
+            break;
+        }
+
+    if (path.isEmpty())
+        return;
+
+    if (! referencePanelVisible)
+    {
+        footerBar.setReferencePanelVisible (true);
+        referencePanelVisible = true;
+        layoutContent (juce::Rectangle<int> (0, 0, contentRoot.getWidth(), contentRoot.getHeight()));
+    }
+
+    referencePanel.restoring = false; // a drop is the user's load: the source becomes the file
+    referencePanel.loadReferenceFile (path);
+}
 
 ZandrelAudioProcessorEditor* ZandrelAudioProcessorEditor::getFromSafePointer (const juce::Component::SafePointer<juce::Component>& pointer)
 {

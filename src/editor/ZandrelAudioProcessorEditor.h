@@ -92,6 +92,8 @@ public:
     bool isFileReferenceAudible() const;
     void refreshReferenceCaption();
     void setReferenceSource (int source);
+    /** The one listen switch (footer, keys): on starts a stopped, audible, loaded file; off stops nothing. */
+    void setListeningToReference (bool on);
 
     void applyRendererPreference();
     void applyThemeColours();
@@ -114,6 +116,8 @@ private:
         the analyser block. */
     void connectHintBar();
     void setSidePanel (bool stereo, bool visible);
+    /** A reference became available or went away: listening ends, the views and caption follow. */
+    void setReferenceAvailable (bool available);
     void storeCapturedState();
     void trackEvent (const juce::String& name, const juce::String& mode);
 
@@ -156,6 +160,8 @@ private:
     bool analyserFullscreen = false;
     bool lastFileReferenceAudible = false;
     bool lastSidechainActive = false;
+    bool lastReferenceAvailable = false;
+    bool referenceAvailabilityPolled = false;
     double lastSampleRate = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZandrelAudioProcessorEditor)

@@ -20,6 +20,10 @@ void ZandrelAudioProcessorEditor::timerCallback()
 
     oscilloscopeView.setTempoBpm (audioProcessor.hostBpm.load());
 
+    if (const bool available = audioProcessor.referenceActive.load();
+        ! referenceAvailabilityPolled || available != lastReferenceAvailable)
+        setReferenceAvailable (available);
+
     if (isFileReferenceAudible() != lastFileReferenceAudible
         || audioProcessor.sidechainActive.load() != lastSidechainActive)
         refreshReferenceCaption();
@@ -134,6 +138,26 @@ void ZandrelAudioProcessorEditor::refreshReferenceCaption()
 
     lastFileReferenceAudible = audible;
     lastSidechainActive = sidechain;
+}
+
+void ZandrelAudioProcessorEditor::setReferenceAvailable (bool available)
+{
+    referenceAvailabilityPolled = true;
+    lastReferenceAvailable = available;
+    spectrumAnalyzer.setGhostSourceAvailable (available);
+    oscilloscopeView.setGhostSourceAvailable (available);
+    audioProcessor.monitorReference.store (false);
+    spectrumAnalyzer.setReferenceListening (false);
+    refreshReferenceCaption();
+}
+
+void ZandrelAudioProcessorEditor::setListeningToReference (bool on)
+{
+    if (on && isFileReferenceAudible() && referencePanel.analysis.ok && ! referencePanel.playButton.getToggleState())
+        referencePanel.setPlaying (true);
+
+    audioProcessor.monitorReference.exchange (on);
+    spectrumAnalyzer.setReferenceListening (on);
 }
 
 void ZandrelAudioProcessorEditor::setReferenceSource (int source)

@@ -1,4 +1,5 @@
 #include "core/SharedStrings.h"
+#include "support/AudioFiles.h"
 #include "support/EditorFixture.h"
 #include "ui/ThemePalette.h"
 
@@ -119,13 +120,22 @@ TEST_F (EditorSync, AnEmptyPresetNameBecomesInitAndAMissingOneKeepsTheCurrent)
 
 TEST_F (EditorSync, ASampleRateChangeRequestsTheLoopAudioOnce)
 {
+    // A 2 s file cut at the host's rate: the new rate brings one new loop of the new length.
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("rate.wav");
+    ASSERT_TRUE (AudioFiles::write (file, AudioFiles::Format::wav, 44100.0, 2, 88200, [] (int, juce::int64) { return 0.1f; }));
     auto& panel = EditorAccess::referencePanel (*editor);
+    auto& player = fixture.processor->referencePlayer;
+    panel.openReferenceFile (file.getFullPathName());
+    ASSERT_TRUE (pumpUntil ([&] { return player.lengthSamples.load() == 88200; }, 20000));
     editor->timerCallback();
-    const int before = panel.loopAudioRequests;
+    const int jobsBefore = panel.loader.jobsDone.load();
+
     fixture.processor->setRateAndBufferSizeDetails (96000.0, 512);
     editor->timerCallback();
     editor->timerCallback();
-    EXPECT_EQ (panel.loopAudioRequests, before + 1);
+    ASSERT_TRUE (pumpUntil ([&] { return player.lengthSamples.load() == (int) (88200 / (44100.0 / 96000.0)); }, 20000));
+    ASSERT_TRUE (pumpPendingMessages());
+    EXPECT_EQ (panel.loader.jobsDone.load(), jobsBefore + 1);
 }
 
 TEST_F (EditorSync, TheTextScaleCatchesUpOnTheNextTick)
