@@ -234,14 +234,7 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     referencePanel.isListeningToReference = [this] { return audioProcessor.monitorReference.load(); };
     referencePanel.onChange = [this] { storeDisplayState(); };
     referencePanel.onSourceChange = [this] (ReferenceSource source) { setReferenceSource (static_cast<int> (source)); };
-    referencePanel.onClose = [this]
-    {
-        // As a click on the footer's REF toggle.
-        const bool visible = ! footerBar.isReferencePanelVisible();
-        footerBar.setReferencePanelVisible (visible);
-        if (footerBar.onReferencePanelToggle)
-            footerBar.onReferencePanelToggle (visible);
-    };
+    referencePanel.onClose = [this] { footerBar.toggleReferencePanel(); }; // as a click on REF
     referencePanel.onReferenceLoaded = [this] (bool loaded)
     {
         // A file the user loads becomes the reference; a restored one keeps the stored source.

@@ -144,6 +144,8 @@ void ZandrelAudioProcessorEditor::setReferenceAvailable (bool available)
 {
     referenceAvailabilityPolled = true;
     lastReferenceAvailable = available;
+    footerBar.setReferenceAvailable (available);
+    footerBar.setListeningIndicator (false);
     spectrumAnalyzer.setGhostSourceAvailable (available);
     oscilloscopeView.setGhostSourceAvailable (available);
     audioProcessor.monitorReference.store (false);

@@ -102,7 +102,25 @@ namespace
             editor->timerCallback();
             EXPECT_FALSE (fixture.processor->monitorReference.load()) << becomesAvailable;
             EXPECT_FALSE (EditorAccess::spectrum (*editor).isReferenceListening());
+
+            auto& footer = EditorAccess::footerBar (*editor);
+            EXPECT_EQ (footer.ghostToggle.isEnabled(), becomesAvailable);
+            EXPECT_FALSE (footer.ghostToggle.displayOn) << "the listen indicator stays lit";
         }
+    }
+
+    TEST_F (EditorReference, ThePanelsCloseActsAsAClickOnRef)
+    {
+        auto& footer = EditorAccess::footerBar (*editor);
+        footer.toggleReferencePanel();
+        ASSERT_TRUE (EditorAccess::referencePanelVisible (*editor));
+        ASSERT_TRUE (EditorAccess::referencePanel (*editor).isVisible());
+
+        EditorAccess::referencePanel (*editor).onClose();
+        EXPECT_FALSE (EditorAccess::referencePanelVisible (*editor));
+        EXPECT_FALSE (EditorAccess::referencePanel (*editor).isVisible());
+        EXPECT_FALSE (footer.referenceToggle.getToggleState());
+        EXPECT_FALSE (footer.isReferencePanelVisible());
     }
 
     TEST_F (EditorReference, AUserLoadMakesTheFileTheSourceARestoreKeepsIt)
