@@ -1,0 +1,108 @@
+#pragma once
+
+#include "preferences/PreferenceTab.h"
+#include "support/PumpUntil.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <functional>
+
+/** The recorded cards of a page. */
+template <>
+struct TestAccess<PreferenceTab>
+{
+    static const auto& sections (const PreferenceTab& tab) { return tab.sections; }
+    static juce::Rectangle<int> addSection (PreferenceTab& tab, juce::Rectangle<int>& area, int contentHeight)
+    {
+        return tab.addSection (area, contentHeight);
+    }
+    static juce::Rectangle<int> addSection (PreferenceTab& tab, juce::Rectangle<int> card) { return tab.addSection (card); }
+};
+
+namespace PrefsTest
+{
+    /** Holds the mouse button down on one control as far as the page can tell; pressOn (nullptr) lets go. */
+    struct MouseSeam
+    {
+        explicit MouseSeam (PreferenceTab& tab)
+        {
+            tab.isMouseButtonDownOn = [this] (const juce::Component& c) { return &c == pressed; };
+        }
+
+        void pressOn (const juce::Component* c) { pressed = c; }
+
+        const juce::Component* pressed = nullptr;
+    };
+
+    /** A drag of a slider through the given values, ended as JUCE ends one (button up, then onDragEnd). */
+    inline void drag (MouseSeam& mouse, juce::Slider& slider, std::initializer_list<double> values)
+    {
+        mouse.pressOn (&slider);
+        if (slider.onDragStart)
+            slider.onDragStart();
+        for (auto v : values)
+            slider.setValue (v, juce::sendNotificationSync);
+        mouse.pressOn (nullptr);
+        if (slider.onDragEnd)
+            slider.onDragEnd();
+    }
+
+    /** A choice made by the user: selection with a synchronous change notification. */
+    inline void choose (juce::ComboBox& box, int id) { box.setSelectedId (id, juce::sendNotificationSync); }
+
+    /** A click on a button, delivered as JUCE delivers one (asynchronously), then waited for. */
+    inline void click (juce::Button& button)
+    {
+        button.triggerClick();
+        pumpPendingMessages();
+    }
+
+    /** The page laid out at a size and painted; children included. */
+    inline juce::Image render (juce::Component& page, int width, int height)
+    {
+        page.setSize (width, height);
+        return page.createComponentSnapshot (page.getLocalBounds(), true, 1.0f);
+    }
+
+    /** Writes an image for a person to look at, under the build's artifacts folder. */
+    inline void saveForReview (const juce::Image& image, const juce::String& name)
+    {
+        auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("prefs-artifacts");
+        if (const char* dir = std::getenv ("ZANDREL_PREFS_ARTIFACTS"))
+            folder = juce::File (juce::String (dir));
+        folder.createDirectory();
+        juce::FileOutputStream out (folder.getChildFile (name + ".png"));
+        if (out.openedOk())
+        {
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+    }
+
+    /** No child of the page reaches outside it or overlaps a sibling, and every label fits its text. */
+    inline juce::String layoutFaults (const juce::Component& page)
+    {
+        juce::String faults;
+        const auto n = page.getNumChildComponents();
+        for (int i = 0; i < n; ++i)
+        {
+            auto* a = page.getChildComponent (i);
+            if (! a->isVisible())
+                continue;
+            if (! page.getLocalBounds().contains (a->getBounds()))
+                faults << a->getName() << " outside the page; ";
+            if (auto* label = dynamic_cast<const juce::Label*> (a))
+                if (label->getFont().getStringWidthFloat (label->getText()) > (float) (label->getWidth() - label->getBorderSize().getLeftAndRight()))
+                    faults << "'" << label->getText() << "' cut; ";
+            for (int j = i + 1; j < n; ++j)
+            {
+                auto* b = page.getChildComponent (j);
+                if (b->isVisible() && a->getBounds().intersects (b->getBounds()))
+                    faults << "overlap " << i << "/" << j << "; ";
+            }
+        }
+        return faults;
+    }
+}
