@@ -2,6 +2,8 @@
 
 #include "preferences/PreferenceTab.h"
 #include "support/PumpUntil.h"
+#include "ui/ThemePalette.h"
+#include "ui/ZandrelLnfHolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -58,11 +60,20 @@ namespace PrefsTest
         pumpPendingMessages();
     }
 
-    /** The page laid out at a size and painted; children included. */
+    /** The page laid out at a size and painted with the system's look-and-feel over the panel's
+        background, as the panel shows it; children included. */
     inline juce::Image render (juce::Component& page, int width, int height)
     {
+        const auto lnf = ZandrelLnfHolder::getShared();
+        page.sendLookAndFeelChange();
         page.setSize (width, height);
-        return page.createComponentSnapshot (page.getLocalBounds(), true, 1.0f);
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (ThemePalette::panelBackground);
+            page.paintEntireComponent (g, true);
+        }
+        return image;
     }
 
     /** Writes an image for a person to look at, under the build's artifacts folder. */
