@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preferences/PreferenceTab.h"
+#include "services/AppSettings.h"
 #include "support/PumpUntil.h"
 #include "ui/ThemePalette.h"
 #include "ui/ZandrelLnfHolder.h"
@@ -115,5 +116,23 @@ namespace PrefsTest
             }
         }
         return faults;
+    }
+}
+
+namespace PrefsTest
+{
+    /** The settings file as it is on disk now. */
+    inline juce::var storedValue (const juce::String& key)
+    {
+        auto settings = AppSettings::open();
+        if (! settings || ! settings->containsKey (key))
+            return {};
+        return settings->getValue (key);
+    }
+
+    inline void store (const juce::String& key, const juce::var& value)
+    {
+        auto settings = AppSettings::open();
+        settings->setValue (key, value);
     }
 }
