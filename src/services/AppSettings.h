@@ -148,7 +148,11 @@ namespace AppSettings
     bool getKeyboardShortcutsEnabled();
     void setKeyboardShortcutsEnabled (bool enabled);
 
-    /** Applies each stored remap over the caller's built-in codes; lower-case letters become upper-case. */
+    /** The one form in which key codes are stored and compared: X11 reports the typed character, so
+        lower-case letters become upper-case; every other code is kept. */
+    constexpr int normaliseKeyCode (int code) noexcept { return (code >= 'a' && code <= 'z') ? code - ('a' - 'A') : code; }
+
+    /** Applies each stored remap over the caller's built-in codes, through normaliseKeyCode. */
     void loadKeyRemaps (int (&codes)[numKeyCommands]);
     /** Writes all 19 codes in one access. */
     void saveKeyRemaps (const int (&codes)[numKeyCommands]);

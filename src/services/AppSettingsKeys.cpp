@@ -145,8 +145,7 @@ void loadKeyRemaps (int (&codes)[numKeyCommands])
         if (! settings->containsKey (key))
             continue;
 
-        const auto code = settings->getIntValue (key, codes[n]);
-        codes[n] = (code >= 'a' && code <= 'z') ? code - ('a' - 'A') : code;
+        codes[n] = normaliseKeyCode (settings->getIntValue (key, codes[n]));
     }
 }
 
