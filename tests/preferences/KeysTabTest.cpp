@@ -283,21 +283,14 @@ namespace
 
     TEST_F (KeysTabTest, LayoutFitsAtBothTextScales)
     {
-        ScopedPalette palette;
-        for (float scale : { 1.0f, 1.3f })
-        {
-            ThemePalette::textScale = scale;
-            open();
-            tab->applyThemeColours();
-            const auto image = PrefsTest::render (*tab, 480, 500);
-            PrefsTest::saveForReview (image, "KeysTab-" + juce::String (scale, 1));
-            const auto& cards = TestAccess<PreferenceTab>::sections (*tab);
-            ASSERT_EQ (cards.size(), 2u);
-            EXPECT_EQ (cards[0], juce::Rectangle<int> (0, 0, 480, 46));
-            EXPECT_EQ (cards[1], juce::Rectangle<int> (0, 54, 480, 408));
-            EXPECT_EQ (Tab::listContent (*tab).getHeight(), 608);
-            EXPECT_EQ (PrefsTest::layoutFaults (*tab), "") << scale;
-            EXPECT_EQ (PrefsTest::layoutFaults (Tab::listContent (*tab)), "") << scale;
-        }
+        PrefsTest::checkAtBothTextScales (
+            "KeysTab", 480, 500, [this]() -> PreferenceTab& { open(); return *tab; },
+            [this] (const auto& cards) {
+                ASSERT_EQ (cards.size(), 2u);
+                EXPECT_EQ (cards[0], juce::Rectangle<int> (0, 0, 480, 46));
+                EXPECT_EQ (cards[1], juce::Rectangle<int> (0, 54, 480, 408));
+                EXPECT_EQ (Tab::listContent (*tab).getHeight(), 608);
+            },
+            [this] (PreferenceTab&) { return std::vector<juce::Component*> { &Tab::listContent (*tab) }; });
     }
 }

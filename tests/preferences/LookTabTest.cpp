@@ -225,18 +225,12 @@ namespace
 
     TEST_F (LookTabTest, LayoutFitsAtBothTextScales)
     {
-        for (float scale : { 1.0f, 1.3f })
-        {
-            ThemePalette::textScale = scale;
-            open();
-            const auto image = PrefsTest::render (*tab, 560, 400);
-            PrefsTest::saveForReview (image, "LookTab-" + juce::String (scale, 1));
-            const auto& cards = TestAccess<PreferenceTab>::sections (*tab);
-            ASSERT_EQ (cards.size(), 3u);
-            EXPECT_EQ (cards[0], juce::Rectangle<int> (0, 0, 560, 216));
-            EXPECT_EQ (cards[1], juce::Rectangle<int> (0, 224, 274, 148));
-            EXPECT_EQ (cards[2], juce::Rectangle<int> (286, 224, 274, 148));
-            EXPECT_EQ (PrefsTest::layoutFaults (*tab), "") << scale;
-        }
+        PrefsTest::checkAtBothTextScales ("LookTab", 560, 400, [this]() -> PreferenceTab& { open(); return *tab; },
+                                          [] (const auto& cards) {
+                                              ASSERT_EQ (cards.size(), 3u);
+                                              EXPECT_EQ (cards[0], juce::Rectangle<int> (0, 0, 560, 216));
+                                              EXPECT_EQ (cards[1], juce::Rectangle<int> (0, 224, 274, 148));
+                                              EXPECT_EQ (cards[2], juce::Rectangle<int> (286, 224, 274, 148));
+                                          });
     }
 }

@@ -197,19 +197,23 @@ namespace
 
     TEST_F (MetersTabTest, LayoutFitsAtBothTextScales)
     {
-        ScopedPalette palette;
-        for (float scale : { 1.0f, 1.3f })
-        {
-            ThemePalette::textScale = scale;
-            open();
-            const auto image = PrefsTest::render (*tab, 480, 360);
-            PrefsTest::saveForReview (image, "MetersTab-" + juce::String (scale, 1));
-            const auto& cards = TestAccess<PreferenceTab>::sections (*tab);
-            ASSERT_EQ (cards.size(), 4u);
-            EXPECT_EQ (cards[0], juce::Rectangle<int> (0, 0, 480, 114));
-            EXPECT_EQ (cards[1], juce::Rectangle<int> (0, 118, 480, 80));
-            EXPECT_EQ (cards[3], juce::Rectangle<int> (0, 286, 480, 74));
-            EXPECT_EQ (PrefsTest::layoutFaults (*tab), "") << scale;
-        }
+        // 380 px: the four cards need 370.
+        PrefsTest::checkAtBothTextScales ("MetersTab", 480, 380, [this]() -> PreferenceTab& { open(); return *tab; },
+                                          [] (const auto& cards) {
+                                              ASSERT_EQ (cards.size(), 4u);
+                                              EXPECT_EQ (cards[0], juce::Rectangle<int> (0, 0, 480, 114));
+                                              EXPECT_EQ (cards[1], juce::Rectangle<int> (0, 118, 480, 80));
+                                              EXPECT_EQ (cards[2], juce::Rectangle<int> (0, 202, 480, 80));
+                                              EXPECT_EQ (cards[3], juce::Rectangle<int> (0, 286, 480, 80));
+                                          });
+    }
+
+    TEST_F (MetersTabTest, ShortPageShrinksTheLastCard)
+    {
+        open();
+        tab->setSize (480, 320);
+        const auto& cards = TestAccess<PreferenceTab>::sections (*tab);
+        ASSERT_EQ (cards.size(), 4u);
+        EXPECT_EQ (cards[3], juce::Rectangle<int> (0, 286, 480, 34));
     }
 }

@@ -188,21 +188,12 @@ namespace
 
     TEST_F (SpectrumTabTest, LayoutUsesThreeCardsAndFitsAtBothTextScales)
     {
-        ScopedPalette palette;
-        for (float scale : { 1.0f, 1.3f })
-        {
-            ThemePalette::textScale = scale;
-            open();
-            tab->applyThemeColours();
-            const auto image = PrefsTest::render (*tab, 520, 440);
-            PrefsTest::saveForReview (image, "SpectrumTab-" + juce::String (scale, 1));
-
-            const auto& cards = TestAccess<PreferenceTab>::sections (*tab);
-            ASSERT_EQ (cards.size(), 3u);
-            EXPECT_EQ (cards[0], juce::Rectangle<int> (0, 0, 520, 148));
-            EXPECT_EQ (cards[1], juce::Rectangle<int> (0, 156, 520, 148));
-            EXPECT_EQ (cards[2], juce::Rectangle<int> (0, 312, 520, 114));
-            EXPECT_EQ (PrefsTest::layoutFaults (*tab), "") << scale;
-        }
+        PrefsTest::checkAtBothTextScales ("SpectrumTab", 520, 440, [this]() -> PreferenceTab& { open(); return *tab; },
+                                          [] (const auto& cards) {
+                                              ASSERT_EQ (cards.size(), 3u);
+                                              EXPECT_EQ (cards[0], juce::Rectangle<int> (0, 0, 520, 148));
+                                              EXPECT_EQ (cards[1], juce::Rectangle<int> (0, 156, 520, 148));
+                                              EXPECT_EQ (cards[2], juce::Rectangle<int> (0, 312, 520, 114));
+                                          });
     }
 }

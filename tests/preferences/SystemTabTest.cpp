@@ -111,18 +111,10 @@ namespace
 
     TEST_F (SystemTabTest, LayoutFitsAtBothTextScales)
     {
-        ScopedPalette palette;
-        for (float scale : { 1.0f, 1.3f })
-        {
-            ThemePalette::textScale = scale;
-            open();
-            tab->applyThemeColours();
-            const auto image = PrefsTest::render (*tab, 480, 130);
-            PrefsTest::saveForReview (image, "SystemTab-" + juce::String (scale, 1));
-            const auto& cards = TestAccess<PreferenceTab>::sections (*tab);
-            ASSERT_EQ (cards.size(), 1u);
-            EXPECT_EQ (cards[0], juce::Rectangle<int> (0, 0, 480, 114));
-            EXPECT_EQ (PrefsTest::layoutFaults (*tab), "") << scale;
-        }
+        PrefsTest::checkAtBothTextScales ("SystemTab", 480, 130, [this]() -> PreferenceTab& { open(); return *tab; },
+                                          [] (const auto& cards) {
+                                              ASSERT_EQ (cards.size(), 1u);
+                                              EXPECT_EQ (cards[0], juce::Rectangle<int> (0, 0, 480, 114));
+                                          });
     }
 }

@@ -3,10 +3,13 @@
 #include "preferences/PreferenceTab.h"
 #include "services/AppSettings.h"
 #include "support/PumpUntil.h"
+#include "support/ScopedPalette.h"
 #include "ui/ThemePalette.h"
 #include "ui/ZandrelLnfHolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
@@ -77,20 +80,20 @@ namespace PrefsTest
         return image;
     }
 
-    /** Writes an image for a person to look at, under the build's artifacts folder. */
+    /** Writes an image for a person to look at into the folder named by ZANDREL_PREFS_ARTIFACTS,
+        when it is set. */
     inline void saveForReview (const juce::Image& image, const juce::String& name)
     {
-        auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("prefs-artifacts");
-        if (const char* dir = std::getenv ("ZANDREL_PREFS_ARTIFACTS"))
-            folder = juce::File (juce::String (dir));
+        const char* dir = std::getenv ("ZANDREL_PREFS_ARTIFACTS");
+        if (dir == nullptr)
+            return;
+        const juce::File folder (juce::String::fromUTF8 (dir));
         folder.createDirectory();
-        juce::FileOutputStream out (folder.getChildFile (name + ".png"));
+        const auto file = folder.getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
         if (out.openedOk())
-        {
-            out.setPosition (0);
-            out.truncate();
             juce::PNGImageFormat().writeImageToStream (image, out);
-        }
     }
 
     /** No child of the page reaches outside it or overlaps a sibling, and every label fits its text. */
@@ -134,5 +137,32 @@ namespace PrefsTest
     {
         auto settings = AppSettings::open();
         settings->setValue (key, value);
+    }
+}
+
+namespace PrefsTest
+{
+    /** Opens a page at text scales 1.0 and 1.3, renders it for review (name-scale.png), expects no
+        cut label and no overlap among the children of the page and of each extra container, then
+        runs the page's own checks. open () returns the page; containers (page) lists the extra ones. */
+    template <typename Open, typename Check>
+    void checkAtBothTextScales (const juce::String& name, int width, int height, Open open, Check check,
+                                std::function<std::vector<juce::Component*> (PreferenceTab&)> containers = {})
+    {
+        ScopedPalette palette;
+        for (float scale : { 1.0f, 1.3f })
+        {
+            ThemePalette::textScale = scale;
+            PreferenceTab& page = open();
+            page.applyThemeColours();
+            saveForReview (render (page, width, height), name + "-" + juce::String (scale, 1));
+            EXPECT_EQ (layoutFaults (page), "") << name << " " << scale;
+            if (containers)
+            {
+                for (auto* c : containers (page))
+                    EXPECT_EQ (layoutFaults (*c), "") << name << " " << scale;
+            }
+            check (TestAccess<PreferenceTab>::sections (page));
+        }
     }
 }
