@@ -197,4 +197,74 @@ side_panel_run() # key name
 echo "== loudness panel and stereo panel, each while a -20 dBFS 997 Hz tone plays"
 side_panel_run lufsVisible loudness-panel
 side_panel_run meteringVisible stereo-panel
+# Reference comparison: a 3000 Hz reference file, 12 dB below the 1250 Hz mix tone, is seeded as
+# the only recent file; REF opens the strip, the file pill's recent menu loads it while the tone
+# plays, and the GHOST toggle's listen zone switches listening on and off. The tone client reports
+# each 0.5 s window of the output (loudness, and the levels at both frequencies re the tone), so
+# the output must carry the reference alone at the mix's loudness while listening, and the mix
+# alone again afterwards. Positions in a 1100 x 600 window at UI scale 1 with the spectrum view:
+# REF (377,536,124,28), GHOST (505,536,75,28) with its zone in the first 25 px, and the strip
+# above the footer at (12,468,1076,56) with the file pill at (195,482,125,28).
+reference_run()
+{
+    local ref="$work/reference-3k.wav" pid wid rc report="$out/tone-reference.txt"
+    "$tone" --write-wav "$ref" --freq 3000 --level-db -24 --seconds 20 || fail "cannot write the reference file"
+    sed -i -e '/name="refRecentFiles"/d' -e 's/name="meteringVisible" val="[^"]*"/name="meteringVisible" val="0"/' \
+           -e 's/name="lufsVisible" val="[^"]*"/name="lufsVisible" val="0"/' \
+           -e "s|</PROPERTIES>|  <VALUE name=\"refRecentFiles\" val=\"$ref\"/>\n</PROPERTIES>|" "$settings"
+    grep -q "name=\"refRecentFiles\" val=\"$ref\"" "$settings" || fail "cannot seed refRecentFiles"
+    "$app" >"$work/app-reference.log" 2>&1 &
+    pid=$!
+    pids+=($pid)
+    wait_for "the reference run's window" 80 sh -c 'xdotool search --onlyvisible --name "^Zandrel" | grep -q .'
+    wait_for "the reference run's JACK ports" 120 sh -c 'jack_lsp | grep -q "^Zandrel:in_1$"'
+    wid=$(xdotool search --name "^Zandrel" | head -1)
+    "$tone" --target Zandrel --seconds 30 --freq 1250 --level-db -12 --second-freq 3000 --report-every 0.5 >"$report" &
+    local tone_pid=$!
+    pids+=($tone_pid)
+    ref_click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.6; }
+    # The last full window; after a wait of 3 s it began at least 2 s after the last action.
+    ref_window() { sleep 3; grep '^window' "$report" | tail -1; }
+    ref_field() { awk -v n="$2" '{ print $n }' <<<"$1"; } # loudness 6, at the tone 11, at 3000 Hz 16, frequency 19
+    ref_near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; exit !(a != "" && d <= t && d >= -t) }'; }
+    ref_below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "" && a + 0 < b + 0) }'; }
+
+    ref_click 50 550; xdotool key Down Return; sleep 0.8   # the spectrum view, so the toggles sit where given
+    ref_click 439 550                                      # REF: the strip opens
+    ref_click 257 496; xdotool key Down; sleep 0.1; xdotool key Down Return  # the recent file, below "Open File..."
+    local mix; mix=$(ref_window)
+    echo "mix:       $mix"
+    xdotool mousemove --window "$wid" 1094 300; sleep 0.5   # the margin: no hover read-out in the view
+    import -window "$wid" "$out/reference-strip.png" || fail "reference strip screenshot"
+
+    ref_click 515 550                                      # the GHOST toggle's listen zone: on
+    local on; on=$(ref_window)
+    echo "listening: $on"
+    import -window "$wid" "$out/reference-listening.png" || fail "reference listening screenshot"
+    ref_click 515 550                                      # and off
+    local off; off=$(ref_window)
+    echo "mix again: $off"
+    [ -n "$mix" ] && [ -n "$on" ] && [ -n "$off" ] || fail "the tone client reported no windows"
+
+    ref_near "$(ref_field "$mix" 11)" 0 0.1 && ref_below "$(ref_field "$mix" 16)" -60 || fail "before listening the output is not the mix: $mix"
+    ref_near "$(ref_field "$on" 19)" 3000 5 || fail "listening does not play the reference: $on"
+    ref_below "$(ref_field "$on" 11)" -60 || fail "the mix is still heard while listening: $on"
+    # The match uses the mix's integrated loudness, which a few seconds after the tone began still
+    # holds its onset blocks and reads about 0.15 dB low; hence 0.3 dB.
+    ref_near "$(ref_field "$on" 6)" "$(ref_field "$mix" 6)" 0.3 || fail "the reference is not at the mix's loudness: $on, mix $mix"
+    ref_near "$(ref_field "$off" 11)" 0 0.1 && ref_below "$(ref_field "$off" 16)" -60 && ref_near "$(ref_field "$off" 19)" 1250 2 \
+        || fail "after listening the output is not the mix again: $off"
+    echo "reference level at 3000 Hz while listening: $(ref_field "$on" 16) dB re the tone (the file lies at -12 dB)"
+
+    wait "$tone_pid" || fail "the reference run's tone client failed"
+    "$closer" "$wid" || fail "no reference window to close"
+    for _ in $(seq 80); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+    kill -0 "$pid" 2>/dev/null && fail "the reference run did not quit within 20 s"
+    wait "$pid"; rc=$?
+    [ "$rc" -eq 0 ] || fail "the reference run exited with $rc"
+    grep -q "name=\"refRecentFiles\" val=\"$ref" "$settings" || fail "the reference run lost refRecentFiles"
+}
+
+echo "== reference strip: load from the recent menu while the tone plays, listen to it matched, back to the mix"
+reference_run
 echo "PASS: tone passed at its level, editor shown ($out/window.png), clean quit; side panels ($out/loudness-panel.png, $out/stereo-panel.png)"
