@@ -323,8 +323,8 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
     { return s.share * (std::min (s.bottom, (float) (row + 1)) - std::max (s.top, (float) row)); };
 
     // Spans of different runs may meet in a column (the corners of a closed curve): those pixels
-    // take the highest coverage, blended once. Every other span goes to the row sweep below.
-    sweepSpans.clear();
+    // take the highest coverage, blended once. Every other span is blended alone below.
+    clippedSpans.clear();
     for (size_t i = 0; i < spans.size();)
     {
         auto j = i + 1;
@@ -346,7 +346,7 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
             if (m == k + 1)
             {
                 if (r0 < r1)
-                    sweepSpans.push_back ({ spans[k], r0, r1 });
+                    clippedSpans.push_back ({ spans[k], r0, r1 });
             }
             else
             {
@@ -364,40 +364,21 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
         i = j;
     }
 
-    // Row by row, so that the image is visited in memory order: walking down a column would reach
-    // a new cache line, and at scale 2 a new page, with every pixel.
-    spanStart.assign ((size_t) h + 1, 0);
-    for (const auto& s : sweepSpans)
-        ++spanStart[(size_t) s.firstRow + 1];
-    for (size_t r = 1; r < spanStart.size(); ++r)
-        spanStart[r] += spanStart[r - 1];
-    sweepOrder.resize (sweepSpans.size());
-    for (size_t i = 0; i < sweepSpans.size(); ++i)
-        sweepOrder[(size_t) spanStart[(size_t) sweepSpans[i].firstRow]++] = (int) i;
-
-    active.clear();
-    size_t next = 0;
-    for (int r = 0; r < h && (next < sweepOrder.size() || ! active.empty()); ++r)
+    // Column by column with the levels worked out per span: a span's inner rows share one level,
+    // so only its first and last rows need the coverage arithmetic. The pixels of a column are
+    // independent, so their loads overlap.
+    for (const auto& s : clippedSpans)
     {
-        while (next < sweepOrder.size() && sweepSpans[(size_t) sweepOrder[next]].firstRow == r)
+        const auto& span = s.span;
+        auto* pixel = origin + (size_t) span.column * pixelStride + (size_t) s.firstRow * lineStride;
+        const auto top = firstRow (span.top), last = endRow (span.bottom) - 1;
+        const auto inner = coverageByte (span.share);
+        for (auto r = s.firstRow; r < s.endRow; ++r, pixel += lineStride)
         {
-            auto& s = sweepSpans[(size_t) sweepOrder[next++]];
-            s.inner = coverageByte (s.span.share);
-            active.push_back (&s);
-        }
-
-        auto* row = origin + (size_t) r * lineStride;
-        size_t kept = 0;
-        for (auto* s : active)
-        {
-            const auto inside = (float) r >= s->span.top && (float) (r + 1) <= s->span.bottom;
-            const auto level = inside ? s->inner : coverageByte (coverageOf (s->span, r));
+            const auto level = (r == top || r == last) ? coverageByte (coverageOf (span, r)) : inner;
             if (level != 0)
-                blender.blend (row + (size_t) s->span.column * pixelStride, level);
-            if (r + 1 < s->endRow)
-                active[kept++] = s;
+                blender.blend (pixel, level);
         }
-        active.resize (kept);
     }
 }
 
