@@ -302,6 +302,42 @@ namespace
             }
         }
 
+        // Rows first..end of one column, every row between top and last at the inner level.
+        void blendColumn (juce::uint8* pixel, size_t lineStride, int first, int end, int top, int last,
+                          juce::uint32 topLevel, juce::uint32 lastLevel, juce::uint32 inner) const noexcept
+        {
+            auto r = first;
+            if (r == top && r < end)
+            {
+                if (topLevel != 0)
+                    blend (pixel, topLevel);
+                ++r;
+                pixel += lineStride;
+            }
+            const auto innerEnd = std::min (end, last);
+            if (inner != 0)
+            {
+                if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
+                {
+                    const auto& c = scaled[inner];
+                    for (; r < innerEnd; ++r, pixel += lineStride)
+                        blendOpaque (pixel, c.r, c.g, c.b, c.inverse);
+                }
+                else
+                {
+                    for (; r < innerEnd; ++r, pixel += lineStride)
+                        blend (pixel, inner);
+                }
+            }
+            else if (r < innerEnd)
+            {
+                pixel += (size_t) (innerEnd - r) * lineStride;
+                r = innerEnd;
+            }
+            if (r == last && r < end && lastLevel != 0)
+                blend (pixel, lastLevel);
+        }
+
         juce::PixelARGB colour;
         std::array<ScaledColour, 256> scaled {};
     };
@@ -323,8 +359,8 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
     { return s.share * (std::min (s.bottom, (float) (row + 1)) - std::max (s.top, (float) row)); };
 
     // Spans of different runs may meet in a column (the corners of a closed curve): those pixels
-    // take the highest coverage, blended once. Every other span is blended alone below.
-    clippedSpans.clear();
+    // take the highest coverage, blended once. Every other span is blended alone, down its column:
+    // the pixels of a column are independent, so their loads overlap.
     for (size_t i = 0; i < spans.size();)
     {
         auto j = i + 1;
@@ -346,7 +382,15 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
             if (m == k + 1)
             {
                 if (r0 < r1)
-                    clippedSpans.push_back ({ spans[k], r0, r1 });
+                {
+                    // Alone in its rows: only its first and last rows are partly covered.
+                    const auto& span = spans[k];
+                    const auto top = firstRow (span.top), last = endRow (span.bottom) - 1;
+                    const auto topLevel = coverageByte (coverageOf (span, top));
+                    const auto lastLevel = last == top ? topLevel : coverageByte (coverageOf (span, last));
+                    blender.blendColumn (origin + (size_t) r0 * lineStride + (size_t) span.column * pixelStride, lineStride,
+                                         r0, r1, top, last, topLevel, lastLevel, coverageByte (span.share));
+                }
             }
             else
             {
@@ -362,23 +406,6 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
             k = m;
         }
         i = j;
-    }
-
-    // Column by column with the levels worked out per span: a span's inner rows share one level,
-    // so only its first and last rows need the coverage arithmetic. The pixels of a column are
-    // independent, so their loads overlap.
-    for (const auto& s : clippedSpans)
-    {
-        const auto& span = s.span;
-        auto* pixel = origin + (size_t) span.column * pixelStride + (size_t) s.firstRow * lineStride;
-        const auto top = firstRow (span.top), last = endRow (span.bottom) - 1;
-        const auto inner = coverageByte (span.share);
-        for (auto r = s.firstRow; r < s.endRow; ++r, pixel += lineStride)
-        {
-            const auto level = (r == top || r == last) ? coverageByte (coverageOf (span, r)) : inner;
-            if (level != 0)
-                blender.blend (pixel, level);
-        }
     }
 }
 

@@ -45,11 +45,6 @@ private:
         int column;
         float top, bottom, share;
     };
-    struct ClippedSpan // a span with its rows clipped
-    {
-        Span span;
-        int firstRow, endRow;
-    };
 
     std::unique_ptr<juce::Image::BitmapData> bitmap;
     juce::Rectangle<int> clip;
@@ -61,7 +56,6 @@ private:
     std::vector<Span> spans;                 // stroke: the columns' spans, in column order once sorted
     std::vector<Span> sortedSpans;           // stroke: scratch for sorting them
     std::vector<int> spanStart;              // stroke: scratch for sorting them
-    std::vector<ClippedSpan> clippedSpans;   // stroke: the spans that meet no other
     std::vector<float> columnBottom;         // stroke: the current run's lowest point in each column
     std::vector<float> columnTop;            // fill and stroke: top of the curve in each column
     std::vector<int> columnRow;              // fill: first device row of each column
