@@ -302,6 +302,42 @@ namespace
             }
         }
 
+        // Rows first..end of one column, every row between top and last at the inner level.
+        void blendColumn (juce::uint8* pixel, size_t lineStride, int first, int end, int top, int last,
+                          juce::uint32 topLevel, juce::uint32 lastLevel, juce::uint32 inner) const noexcept
+        {
+            auto r = first;
+            if (r == top && r < end)
+            {
+                if (topLevel != 0)
+                    blend (pixel, topLevel);
+                ++r;
+                pixel += lineStride;
+            }
+            const auto innerEnd = std::min (end, last);
+            if (inner != 0)
+            {
+                if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
+                {
+                    const auto& c = scaled[inner];
+                    for (; r < innerEnd; ++r, pixel += lineStride)
+                        blendOpaque (pixel, c.r, c.g, c.b, c.inverse);
+                }
+                else
+                {
+                    for (; r < innerEnd; ++r, pixel += lineStride)
+                        blend (pixel, inner);
+                }
+            }
+            else if (r < innerEnd)
+            {
+                pixel += (size_t) (innerEnd - r) * lineStride;
+                r = innerEnd;
+            }
+            if (r == last && r < end && lastLevel != 0)
+                blend (pixel, lastLevel);
+        }
+
         juce::PixelARGB colour;
         std::array<ScaledColour, 256> scaled {};
     };
@@ -323,8 +359,8 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
     { return s.share * (std::min (s.bottom, (float) (row + 1)) - std::max (s.top, (float) row)); };
 
     // Spans of different runs may meet in a column (the corners of a closed curve): those pixels
-    // take the highest coverage, blended once. Every other span goes to the row sweep below.
-    sweepSpans.clear();
+    // take the highest coverage, blended once. Every other span is blended alone, down its column:
+    // the pixels of a column are independent, so their loads overlap.
     for (size_t i = 0; i < spans.size();)
     {
         auto j = i + 1;
@@ -346,7 +382,15 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
             if (m == k + 1)
             {
                 if (r0 < r1)
-                    sweepSpans.push_back ({ spans[k], r0, r1 });
+                {
+                    // Alone in its rows: only its first and last rows are partly covered.
+                    const auto& span = spans[k];
+                    const auto top = firstRow (span.top), last = endRow (span.bottom) - 1;
+                    const auto topLevel = coverageByte (coverageOf (span, top));
+                    const auto lastLevel = last == top ? topLevel : coverageByte (coverageOf (span, last));
+                    blender.blendColumn (origin + (size_t) r0 * lineStride + (size_t) span.column * pixelStride, lineStride,
+                                         r0, r1, top, last, topLevel, lastLevel, coverageByte (span.share));
+                }
             }
             else
             {
@@ -362,42 +406,6 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
             k = m;
         }
         i = j;
-    }
-
-    // Row by row, so that the image is visited in memory order: walking down a column would reach
-    // a new cache line, and at scale 2 a new page, with every pixel.
-    spanStart.assign ((size_t) h + 1, 0);
-    for (const auto& s : sweepSpans)
-        ++spanStart[(size_t) s.firstRow + 1];
-    for (size_t r = 1; r < spanStart.size(); ++r)
-        spanStart[r] += spanStart[r - 1];
-    sweepOrder.resize (sweepSpans.size());
-    for (size_t i = 0; i < sweepSpans.size(); ++i)
-        sweepOrder[(size_t) spanStart[(size_t) sweepSpans[i].firstRow]++] = (int) i;
-
-    active.clear();
-    size_t next = 0;
-    for (int r = 0; r < h && (next < sweepOrder.size() || ! active.empty()); ++r)
-    {
-        while (next < sweepOrder.size() && sweepSpans[(size_t) sweepOrder[next]].firstRow == r)
-        {
-            auto& s = sweepSpans[(size_t) sweepOrder[next++]];
-            s.inner = coverageByte (s.span.share);
-            active.push_back (&s);
-        }
-
-        auto* row = origin + (size_t) r * lineStride;
-        size_t kept = 0;
-        for (auto* s : active)
-        {
-            const auto inside = (float) r >= s->span.top && (float) (r + 1) <= s->span.bottom;
-            const auto level = inside ? s->inner : coverageByte (coverageOf (s->span, r));
-            if (level != 0)
-                blender.blend (row + (size_t) s->span.column * pixelStride, level);
-            if (r + 1 < s->endRow)
-                active[kept++] = s;
-        }
-        active.resize (kept);
     }
 }
 

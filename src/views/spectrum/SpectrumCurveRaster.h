@@ -9,8 +9,8 @@
     already holds the background), in device pixels: an anti-aliased line for the strokes and a
     column fill down to the curve's base line for the fills. Spectrum curves run left to right, so a
     column scan does what the general edge-table renderer does at a fraction of its cost. A stroke
-    is one anti-aliased vertical span per column for each x-monotone run of its path, blended row by
-    row, so that joints are not blended twice and the image is visited in memory order. Message
+    is one anti-aliased vertical span per column for each x-monotone run of its path, so that joints
+    are not blended twice. Message
     thread; the scratch buffers keep their capacity.
 */
 class SpectrumCurveRaster
@@ -45,12 +45,6 @@ private:
         int column;
         float top, bottom, share;
     };
-    struct SweepSpan // a span in the row sweep, its rows clipped
-    {
-        Span span;
-        int firstRow, endRow;
-        juce::uint32 inner = 0; // the level of its fully covered rows
-    };
 
     std::unique_ptr<juce::Image::BitmapData> bitmap;
     juce::Rectangle<int> clip;
@@ -62,9 +56,6 @@ private:
     std::vector<Span> spans;                 // stroke: the columns' spans, in column order once sorted
     std::vector<Span> sortedSpans;           // stroke: scratch for sorting them
     std::vector<int> spanStart;              // stroke: scratch for sorting them
-    std::vector<SweepSpan> sweepSpans;       // stroke: the spans blended row by row
-    std::vector<int> sweepOrder;             // stroke: sweepSpans by first row
-    std::vector<SweepSpan*> active;          // stroke: the spans that cover the current row
     std::vector<float> columnBottom;         // stroke: the current run's lowest point in each column
     std::vector<float> columnTop;            // fill and stroke: top of the curve in each column
     std::vector<int> columnRow;              // fill: first device row of each column
