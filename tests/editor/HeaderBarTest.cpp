@@ -1,11 +1,13 @@
 #include "editor/HeaderBar.h"
 #include "editor/SavePresetDialog.h"
+#include "editor/WebPageOpener.h"
 
 #include "core/ZandrelAudioProcessor.h"
 #include "services/PresetManager.h"
 #include "support/ParameterValues.h"
 #include "support/ScopedPalette.h"
 #include "support/UiTestHelpers.h"
+#include "support/EditorFixture.h"
 #include "ui/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -616,4 +618,107 @@ TEST_F (HeaderBarTest, SaveThatCannotWriteIsRefused)
     EXPECT_EQ (outcome.kind, SavePresetDialog::Outcome::Kind::refused);
     EXPECT_TRUE (outcome.message.isNotEmpty());
     EXPECT_EQ (presets.getCurrentPresetName(), "Init");
+}
+
+//==============================================================================
+namespace
+{
+    class EditorHeaderTest : public ::testing::Test
+    {
+    protected:
+        EditorHeaderTest() : editor (fixture.openEditor()), header (*EditorAccess::headerBar (editor))
+        {
+            editor.showSaveDialog = [this] (const juce::String& offered, const juce::String& message)
+            { dialogs.push_back ({ offered, message }); };
+        }
+
+        PresetManager& presets() { return EditorAccess::presetManager (editor); }
+
+        EditorFixture fixture;
+        ZandrelAudioProcessorEditor& editor;
+        HeaderBar& header;
+        std::vector<std::pair<juce::String, juce::String>> dialogs;
+    };
+}
+
+TEST_F (EditorHeaderTest, SaveClickOffersTheCurrentName)
+{
+    ASSERT_TRUE (presets().savePreset ("Warm"));
+    header.presetMenuFinished (HeaderBar::saveItem, {});
+    ASSERT_EQ (dialogs.size(), 1u);
+    EXPECT_EQ (dialogs.front().first, "Warm");
+    EXPECT_TRUE (dialogs.front().second.isEmpty());
+}
+
+TEST_F (EditorHeaderTest, ASavedPresetIsReportedAndARefusedOneAskedAgainUnreported)
+{
+    editor.savePresetDialogFinished (1, "../x");
+    editor.savePresetDialogFinished (1, "a/b");
+    editor.savePresetDialogFinished (1, "   ");
+    editor.savePresetDialogFinished (0, "Cancelled");
+    ASSERT_TRUE (pumpPendingMessages());
+
+    ASSERT_EQ (dialogs.size(), 2u); // the two refused names, each with its reason
+    EXPECT_EQ (dialogs[0].first, "../x");
+    EXPECT_TRUE (dialogs[0].second.isNotEmpty());
+    EXPECT_EQ (dialogs[1].first, "a/b");
+    EXPECT_TRUE (presets().getPresets().isEmpty());
+
+    editor.savePresetDialogFinished (1, " Keep ");
+    EXPECT_EQ (header.getPresetLabel(), "Keep");
+    ASSERT_TRUE (fixture.waitForEvents ("preset_saved", 1));
+    EXPECT_TRUE (pumpPendingMessages());
+    EXPECT_EQ (fixture.eventsReceived ("preset_saved"), 1);
+}
+
+TEST_F (EditorHeaderTest, LoadingFromTheMenuIsReported)
+{
+    ASSERT_TRUE (presets().savePreset ("Warm"));
+    header.presetMenuFinished (HeaderBar::firstPresetItem, presets().getPresets());
+    EXPECT_TRUE (fixture.waitForEvents ("preset_loaded", 1));
+}
+
+TEST_F (EditorHeaderTest, LogoToggleReachesTheThreeViewsRetroLook)
+{
+    juce::Array<AudioVisualizerBase*> views { &EditorAccess::spectrum (editor), &EditorAccess::oscilloscope (editor),
+                                              &EditorAccess::waterfall (editor) };
+    auto& logo = header.logo;
+    logo.mouseDown (UiTest::mouseEvent (logo, 2.0f, 5.0f));
+    for (auto* v : views)
+        EXPECT_FLOAT_EQ (v->getRetroTarget(), 1.0f);
+
+    logo.mouseDown (UiTest::mouseEvent (logo, 2.0f, 5.0f));
+    for (auto* v : views)
+        EXPECT_FLOAT_EQ (v->getRetroTarget(), 0.0f);
+}
+
+TEST_F (EditorHeaderTest, WithoutAddressesTheHelpPagesOpenNothing)
+{
+    // This build sets no page addresses.
+    std::vector<juce::StringArray> launched;
+    const auto previous = WebPageOpener::setLauncher ([&] (const juce::StringArray& a) { launched.push_back (a); return true; });
+    header.helpMenuFinished (HeaderBar::updateItem);
+    header.helpMenuFinished (HeaderBar::manualItem);
+    WebPageOpener::setLauncher (previous);
+
+    EXPECT_TRUE (launched.empty());
+}
+
+TEST (EditorHeaderWrapper, AudioSettingsOnlyInTheStandaloneWrapper)
+{
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST3 })
+    {
+        SCOPED_TRACE ((int) wrapper);
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = wrapper;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        EditorFixture fixture;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        auto& editor = fixture.openEditor();
+        auto* header = EditorAccess::headerBar (editor);
+        EXPECT_EQ (header->onAudioSettingsClick != nullptr, wrapper == juce::AudioProcessor::wrapperType_Standalone);
+        if (header->onAudioSettingsClick != nullptr)
+            header->onAudioSettingsClick(); // no wrapper window here: nothing to show, nothing breaks
+        fixture.closeEditor();
+    }
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
 }
