@@ -9,7 +9,6 @@
 #include "views/spectrum/SpectrumAnalyzer.h"
 #include "views/waterfall/WaterfallView.h"
 
-#include <iterator>
 #include <optional>
 
 namespace
@@ -18,7 +17,6 @@ namespace
 
     constexpr float scopeScales[] = { 0.5f, 0.75f, 1.0f, 2.0f, 5.0f };
     constexpr int waterfallSpeeds[] = { 30, 60, 120, 240 };
-    constexpr int overlapFactors[] = { 2, 4, 8, 16, 32, 64 };
 
     std::optional<double> doubleOf (const juce::ValueTree& t, const juce::Identifier& id)
     {
@@ -48,22 +46,10 @@ namespace
         return DisplayValues::read (t, id, DisplayValues::boolean);
     }
 
-    // 2, 4, 8, 16, 32, 64 give 0 to 5; any other factor the second item.
-    int overlapIndex (int factor)
+    void selectSilently (DropdownPill& pill, int index)
     {
-        for (int i = 0; i < (int) std::size (overlapFactors); ++i)
-            if (overlapFactors[i] == factor)
-                return i;
-        return 1;
-    }
-
-    template <typename T, size_t n>
-    int indexOf (const T (&values)[n], T value, int fallback)
-    {
-        for (size_t i = 0; i < n; ++i)
-            if (values[i] == value)
-                return (int) i;
-        return fallback;
+        pill.setSelectedIndex (index);
+        pill.repaint();
     }
 }
 
@@ -72,7 +58,6 @@ juce::ValueTree DisplayStateBinder::captureDisplayState (int viewMode) const
 {
     auto& f = *footerBar;
     auto& scope = *oscilloscopeView;
-    auto& waterfall = *waterfallView;
     auto& spectrum = *spectrumAnalyzer;
 
     juce::ValueTree t (Ids::Display);
@@ -80,16 +65,18 @@ juce::ValueTree DisplayStateBinder::captureDisplayState (int viewMode) const
 
     set (Ids::channelMode, f.channelModePill.getSelectedIndex());
     set (Ids::viewMode, viewMode);
-    // The footer's oscilloscope and waterfall pills are still to come: the views hold the same choice.
-    set (Ids::vScale, indexOf (scopeScales, scope.getVerticalScale(), 2));
-    set (Ids::timeDivision, scope.getTimeDivision());
+    set (Ids::vScale, f.scopeScalePill.getSelectedIndex());
+    set (Ids::timeDivision, f.timeDivisionPill.getSelectedIndex());
     set (Ids::timeOffset, scope.getTimeOffset());
     set (Ids::spectralColoring, scope.isSpectralColouring());
+    set (Ids::primaryVisible, f.primaryToggle.getToggleState());
+    set (Ids::secondaryVisible, f.secondaryToggle.getToggleState());
+    set (Ids::ghostVisible, f.ghostToggle.getToggleState());
     set (Ids::infinitePeak, spectrum.isInfinitePeakHold());
-    set (Ids::wtfFftIndex, juce::jlimit (0, 2, waterfall.getFftOrder() - 11));
-    set (Ids::wtfScrollSpeed, indexOf (waterfallSpeeds, waterfall.getScrollSpeed(), 2));
-    set (Ids::wtfReassign, waterfall.isReassignmentEnabled());
-    set (Ids::wtfColorScheme, waterfall.getColourScheme());
+    set (Ids::wtfFftIndex, f.waterfallFftSizePill.getSelectedIndex());
+    set (Ids::wtfScrollSpeed, f.waterfallSpeedPill.getSelectedIndex());
+    set (Ids::wtfReassign, f.sharpToggle.getToggleState());
+    set (Ids::wtfColorScheme, f.waterfallColourPill.getSelectedIndex());
     set (Ids::fftOrder, spectrum.getFftOrder());
     set (Ids::overlapFactor, spectrum.getOverlapFactor());
     set (Ids::curveDecay, (double) spectrum.getCurveDecay());
@@ -110,60 +97,114 @@ void DisplayStateBinder::applyDisplayState (const juce::ValueTree& t, const std:
     auto& spectrum = *spectrumAnalyzer;
     auto& scope = *oscilloscopeView;
     auto& waterfall = *waterfallView;
+    auto& hints = *hintBar;
 
-    if (const auto on = boolOf (t, Ids::infinitePeak); on && spectrum.isInfinitePeakHold() != *on)
-        spectrum.setInfinitePeakHold (*on);
+    // 1-2: as a click would have continued, so the views and the processor follow.
+    for (auto [id, toggle] : { std::pair { &Ids::primaryVisible, &f.primaryToggle },
+                               std::pair { &Ids::secondaryVisible, &f.secondaryToggle } })
+        if (const auto on = boolOf (t, *id))
+        {
+            toggle->setToggleState (*on, juce::dontSendNotification);
+            if (toggle->onToggle != nullptr)
+                toggle->onToggle();
+        }
+
+    if (const auto on = boolOf (t, Ids::ghostVisible))
+        f.setGhostPill (*on);
+
+    if (const auto on = boolOf (t, Ids::infinitePeak))
+    {
+        f.holdToggle.setToggleState (*on, juce::dontSendNotification);
+        if (spectrum.isInfinitePeakHold() != *on)
+            spectrum.setInfinitePeakHold (*on);
+    }
 
     if (const auto mode = clampedIntOf (t, Ids::channelMode, 0, 3))
     {
-        f.channelModePill.setSelectedIndex (*mode);
-        f.channelModePill.repaint();
+        selectSilently (f.channelModePill, *mode);
         if (f.channelModePill.onChange != nullptr)
             f.channelModePill.onChange (*mode); // as if chosen: labels, views, processor, analytics
     }
 
-    // Before the oscilloscope's and the waterfall's settings.
+    // Before the oscilloscope's and the waterfall's pills.
     if (const auto mode = intOf (t, Ids::viewMode); mode && applyViewMode != nullptr)
         applyViewMode ((*mode == 1 || *mode == 2) ? static_cast<ViewMode> (*mode) : ViewMode::Spectrum);
 
     if (const auto index = clampedIntOf (t, Ids::vScale, 0, 4))
+    {
+        selectSilently (f.scopeScalePill, *index);
         scope.setVerticalScale (scopeScales[*index]);
+    }
 
     if (const auto index = clampedIntOf (t, Ids::timeDivision, 0, 7))
+    {
+        f.timeDivisionPill.setSelectedIndex (*index);
         scope.setTimeDivision (*index);
+    }
 
     if (const auto offset = doubleOf (t, Ids::timeOffset))
         scope.setTimeOffset (*offset);
 
     if (const auto on = boolOf (t, Ids::spectralColoring))
+    {
+        f.spectralToggle.setToggleState (*on, juce::dontSendNotification);
         scope.setSpectralColouring (*on);
+    }
 
     if (const auto index = clampedIntOf (t, Ids::wtfFftIndex, 0, 2))
+    {
+        f.waterfallFftSizePill.setSelectedIndex (*index);
         waterfall.setFftOrder (11 + *index);
+    }
 
     if (const auto index = clampedIntOf (t, Ids::wtfScrollSpeed, 0, 3))
+    {
+        f.waterfallSpeedPill.setSelectedIndex (*index);
         waterfall.setScrollSpeed (waterfallSpeeds[*index]);
+    }
 
     if (const auto on = boolOf (t, Ids::wtfReassign))
+    {
+        f.sharpToggle.setToggleState (*on, juce::dontSendNotification);
         waterfall.setReassignmentEnabled (*on); // clears the history only on a change
+    }
 
     if (const auto index = clampedIntOf (t, Ids::wtfColorScheme, 0, 3))
+    {
+        f.waterfallColourPill.setSelectedIndex (*index);
         waterfall.setColourScheme (*index);
+    }
 
     if (const auto order = clampedIntOf (t, Ids::fftOrder, 8, 16))
+    {
         spectrum.setFftOrder (*order);
+        hints.fftPill.setSelectedIndex (*order - 8);
+    }
 
     if (const auto factor = intOf (t, Ids::overlapFactor))
-        spectrum.setOverlapFactor (overlapFactors[overlapIndex (*factor)]); // an unknown factor becomes 4
+    {
+        const auto index = HintBar::overlapFactorToIndex (*factor); // an unknown factor becomes 4
+        spectrum.setOverlapFactor (HintBar::overlapValues[index]);
+        hints.overlapPill.setSelectedIndex (index);
+    }
 
     if (const auto decay = floatOf (t, Ids::curveDecay))
+    {
         spectrum.setCurveDecay (*decay);
+        hints.decayPill.setSelectedIndex (HintBar::curveDecayToIndex (*decay, 0.001f));
+    }
 
     if (const auto slope = floatOf (t, Ids::slope))
+    {
         spectrum.setSlopeDb (*slope);
+        hints.slopePill.setSelectedIndex (HintBar::slopeToIndex (*slope, 0.01f));
+    }
 
     if (const auto mode = clampedIntOf (t, Ids::smoothing, 0, 3))
+    {
         spectrum.setSmoothingMode (*mode);
+        hints.smoothingPill.setSelectedIndex (*mode);
+    }
 
     // The source follows the stored one, or else whether a file path was stored.
     if (t.hasProperty (Ids::refSource))

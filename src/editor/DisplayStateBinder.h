@@ -18,10 +18,9 @@ class WaterfallView;
     Translates between the live widgets (footer, hint-bar pills, the three views, the reference
     panel) and a Display tree. Holds no state of its own. Message thread only.
 
-    Properties whose widget is still missing are neither captured nor applied: the display
-    toggles, the hold, spectral and sharp toggles and the oscilloscope and waterfall pills of the
-    footer (their values are read from the views meanwhile), the hint bar's pills, and the
-    reference panel's file load, loop, match, trim and playing state.
+    The reference panel's file load, loop, match, trim and playing state are still to come:
+    "refLoopStart", "refLoopEnd", "refMatchLoudness", "refTrimDb" and "refPlaying" are neither
+    captured nor applied, and "refFilePath" is captured but only steers the reference source.
 
     Restored trees hold every value as text; each property is read through DisplayValues, so text
     that is no number, NaN and infinities count as absent and reach no setter.

@@ -4,6 +4,8 @@
 #include "core/SharedStrings.h"
 #include "services/PresetManager.h"
 #include "support/EditorFixture.h"
+#include "support/OscilloscopeAccess.h"
+#include "support/WaterfallAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,9 @@ namespace
             set (Ids::timeDivision, 5);
             set (Ids::timeOffset, 0.25);
             set (Ids::spectralColoring, true);
+            set (Ids::primaryVisible, false);
+            set (Ids::secondaryVisible, false);
+            set (Ids::ghostVisible, false);
             set (Ids::infinitePeak, true);
             set (Ids::wtfFftIndex, 2);
             set (Ids::wtfScrollSpeed, 0);
@@ -176,11 +181,11 @@ TEST_F (DisplayStateBinderTest, ValuesAreClampedAsTheyAreApplied)
     const auto overlap = [] (DisplayStateBinderTest& t) { return (double) t.spectrum().getOverlapFactor(); };
     const auto decay = [] (DisplayStateBinderTest& t) { return (double) t.spectrum().getCurveDecay(); };
     const auto smoothing = [] (DisplayStateBinderTest& t) { return (double) t.spectrum().getSmoothingMode(); };
-    const auto scale = [] (DisplayStateBinderTest& t) { return (double) t.scope().getVerticalScale(); };
-    const auto division = [] (DisplayStateBinderTest& t) { return (double) t.scope().getTimeDivision(); };
-    const auto waterfallOrder = [] (DisplayStateBinderTest& t) { return (double) t.waterfall().getFftOrder(); };
-    const auto speed = [] (DisplayStateBinderTest& t) { return (double) t.waterfall().getScrollSpeed(); };
-    const auto scheme = [] (DisplayStateBinderTest& t) { return (double) t.waterfall().getColourScheme(); };
+    const auto scale = [] (DisplayStateBinderTest& t) { return (double) TestAccess<OscilloscopeView>::verticalScale (t.scope()); };
+    const auto division = [] (DisplayStateBinderTest& t) { return (double) TestAccess<OscilloscopeView>::timeDivision (t.scope()); };
+    const auto waterfallOrder = [] (DisplayStateBinderTest& t) { return (double) TestAccess<WaterfallView>::fftOrder (t.waterfall()); };
+    const auto speed = [] (DisplayStateBinderTest& t) { return (double) TestAccess<WaterfallView>::scrollSpeed (t.waterfall()); };
+    const auto scheme = [] (DisplayStateBinderTest& t) { return (double) TestAccess<WaterfallView>::colourScheme (t.waterfall()); };
     const auto view = [] (DisplayStateBinderTest& t) { return (double) static_cast<int> (t.editor.getViewMode()); };
     const auto channel = [] (DisplayStateBinderTest& t) { return (double) EditorAccess::footerBar (t.editor).channelModePill.getSelectedIndex(); };
 
@@ -339,8 +344,8 @@ TEST_F (DisplayStateBinderTest, JunkInATreeLeavesSaneValues)
         EXPECT_LE (spectrum().getCurveDecay(), 1.0f);
         EXPECT_GE (spectrum().getSlopeDb(), -9.0f);
         EXPECT_LE (spectrum().getSlopeDb(), 9.0f);
-        EXPECT_GE (scope().getVerticalScale(), 0.5f);
-        EXPECT_LE (scope().getVerticalScale(), 5.0f);
+        EXPECT_GE (TestAccess<OscilloscopeView>::verticalScale (scope()), 0.5f);
+        EXPECT_LE (TestAccess<OscilloscopeView>::verticalScale (scope()), 5.0f);
         const auto mode = static_cast<int> (editor.getViewMode());
         EXPECT_TRUE (mode >= 0 && mode <= 2);
     }
