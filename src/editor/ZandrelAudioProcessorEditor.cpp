@@ -500,12 +500,12 @@ void ZandrelAudioProcessorEditor::setSidePanel (bool stereo, bool visible)
     resized();
 }
 
-void ZandrelAudioProcessorEditor::trackEvent (const juce::String& name, const juce::String& mode)
+void ZandrelAudioProcessorEditor::trackEvent (const juce::String& name, const juce::String& value, const char* parameter)
 {
     if (audioProcessor.analytics == nullptr)
         return;
 
     AnalyticsManager::Event event { name, {} };
-    event.params.set ("mode", mode);
+    event.params.set (parameter, value);
     audioProcessor.analytics->trackEvent (event);
 }

@@ -132,9 +132,9 @@ private:
     /** A reference became available or went away: listening ends, the views and caption follow. */
     void setReferenceAvailable (bool available);
     void storeCapturedState();
-    void trackEvent (const juce::String& name, const juce::String& mode);
+    /** Queues a usage event with one parameter, while the processor has an analytics sender. */
+    void trackEvent (const juce::String& name, const juce::String& value, const char* parameter = "mode");
     void connectHeaderBar();
-    void trackPresetEvent (const juce::String& name, const juce::String& presetName);
 
     ZandrelAudioProcessor& audioProcessor;
     UIController uiController;

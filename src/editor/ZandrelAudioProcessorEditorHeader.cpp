@@ -11,7 +11,7 @@ void ZandrelAudioProcessorEditor::connectHeaderBar()
 {
     auto& header = *headerBar;
     header.setPresetManager (&presetManager);
-    header.onPresetLoaded = [this] (const juce::String& name) { trackPresetEvent ("preset_loaded", name); };
+    header.onPresetLoaded = [this] (const juce::String& name) { trackEvent ("preset_loaded", name, "name"); };
     header.onSavePresetClick = [this]
     {
         if (showSaveDialog != nullptr)
@@ -30,16 +30,6 @@ void ZandrelAudioProcessorEditor::connectHeaderBar()
 
     showSaveDialog = [this] (const juce::String& offered, const juce::String& message)
     { showSavePresetDialog (offered, message); };
-}
-
-void ZandrelAudioProcessorEditor::trackPresetEvent (const juce::String& name, const juce::String& presetName)
-{
-    if (audioProcessor.analytics == nullptr)
-        return;
-
-    AnalyticsManager::Event event { name, {} };
-    event.params.set ("name", presetName);
-    audioProcessor.analytics->trackEvent (event);
 }
 
 void ZandrelAudioProcessorEditor::showSavePresetDialog (const juce::String& offeredName, const juce::String& message)
@@ -74,7 +64,7 @@ void ZandrelAudioProcessorEditor::savePresetDialogFinished (int result, const ju
 
     if (outcome.kind == Kind::saved)
     {
-        trackPresetEvent ("preset_saved", outcome.name);
+        trackEvent ("preset_saved", outcome.name, "name");
         return;
     }
 

@@ -384,3 +384,61 @@ TEST_F (DisplayStateBinderTest, RoundTripThroughAPresetFile)
     EXPECT_TRUE (capture().isEquivalentTo (live)) << differences (capture(), live).joinIntoString ("; ");
     EXPECT_FALSE (presets.isDirty()); // what the views show is the clean state
 }
+
+TEST_F (DisplayStateBinderTest, PillsShowTheAppliedChoice)
+{
+    auto& hints = EditorAccess::hintBar (editor);
+    auto& footer = EditorAccess::footerBar (editor);
+
+    struct Case
+    {
+        const char* name;
+        const juce::Identifier& id;
+        juce::var value;
+        DropdownPill& pill;
+        int index;
+    };
+
+    const Case cases[] = {
+        { "fftOrder 20: the last FFT item", Ids::fftOrder, 20, hints.fftPill, 8 },
+        { "fftOrder 3: the first", Ids::fftOrder, 3, hints.fftPill, 0 },
+        { "overlap 3: the second item (4x)", Ids::overlapFactor, 3, hints.overlapPill, 1 },
+        { "decay 0.5: the third item (0.95)", Ids::curveDecay, 0.5, hints.decayPill, 2 },
+        { "decay 0.85", Ids::curveDecay, "0.85", hints.decayPill, 1 },
+        { "slope 2: the first item", Ids::slope, 2.0, hints.slopePill, 0 },
+        { "slope 4.5", Ids::slope, 4.5, hints.slopePill, 3 },
+        { "smoothing 9", Ids::smoothing, 9, hints.smoothingPill, 3 },
+        { "vScale 9", Ids::vScale, 9, footer.scopeScalePill, 4 },
+        { "timeDivision -4", Ids::timeDivision, -4, footer.timeDivisionPill, 0 },
+        { "waterfall FFT 7", Ids::wtfFftIndex, 7, footer.waterfallFftSizePill, 2 },
+        { "waterfall speed 1", Ids::wtfScrollSpeed, "1", footer.waterfallSpeedPill, 1 },
+        { "waterfall colours 8", Ids::wtfColorScheme, 8, footer.waterfallColourPill, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        applyOne (c.id, c.value);
+        EXPECT_EQ (c.pill.getSelectedIndex(), c.index);
+    }
+}
+
+TEST_F (DisplayStateBinderTest, TogglesFollowTheTreeAndReachTheViewsAndProcessor)
+{
+    auto& footer = EditorAccess::footerBar (editor);
+    juce::ValueTree tree (Ids::Display);
+    tree.setProperty (Ids::primaryVisible, "0", nullptr);
+    tree.setProperty (Ids::infinitePeak, "1", nullptr);
+    tree.setProperty (Ids::spectralColoring, "1", nullptr);
+    tree.setProperty (Ids::wtfReassign, "0", nullptr);
+    editor.applyDisplayState (tree);
+
+    EXPECT_FALSE (footer.primaryToggle.getToggleState());
+    EXPECT_FALSE (fixture.processor->isPrimaryVisible()); // the toggle's own handler ran
+    EXPECT_TRUE (footer.holdToggle.getToggleState());
+    EXPECT_TRUE (spectrum().isInfinitePeakHold());
+    EXPECT_TRUE (footer.spectralToggle.getToggleState());
+    EXPECT_TRUE (scope().isSpectralColouring());
+    EXPECT_FALSE (footer.sharpToggle.getToggleState());
+    EXPECT_FALSE (waterfall().isReassignmentEnabled());
+}
