@@ -50,6 +50,9 @@ void ZandrelAudioProcessorEditor::showSavePresetDialog (const juce::String& offe
             if (safeThis != nullptr)
                 safeThis->savePresetDialogFinished (result, typed);
         }), true);
+
+    if (auto* field = window->getTextEditor ("name"))
+        field->grabKeyboardFocus();
 }
 
 void ZandrelAudioProcessorEditor::savePresetDialogFinished (int result, const juce::String& typedText)
