@@ -59,6 +59,7 @@ juce::ValueTree DisplayStateBinder::captureDisplayState (int viewMode) const
     auto& f = *footerBar;
     auto& scope = *oscilloscopeView;
     auto& spectrum = *spectrumAnalyzer;
+    auto& panel = *referencePanel;
 
     juce::ValueTree t (Ids::Display);
     const auto set = [&t] (const juce::Identifier& id, const juce::var& value) { t.setProperty (id, value, nullptr); };
@@ -83,7 +84,12 @@ juce::ValueTree DisplayStateBinder::captureDisplayState (int viewMode) const
     set (Ids::slope, (double) spectrum.getSlopeDb());
     set (Ids::smoothing, spectrum.getSmoothingMode());
     set (Ids::refPanelVisible, f.isReferencePanelVisible());
-    set (Ids::refFilePath, referencePanel->filePath);
+    set (Ids::refFilePath, panel.filePath);
+    set (Ids::refLoopStart, panel.waveform.loopStart);
+    set (Ids::refLoopEnd, panel.waveform.loopEnd);
+    set (Ids::refMatchLoudness, panel.matchButton.getToggleState());
+    set (Ids::refTrimDb, (double) panel.trimDb);
+    set (Ids::refPlaying, panel.playButton.getToggleState());
     set (Ids::refSource, static_cast<int> (getReferenceSource()));
     return t;
 }
@@ -98,6 +104,7 @@ void DisplayStateBinder::applyDisplayState (const juce::ValueTree& t, const std:
     auto& scope = *oscilloscopeView;
     auto& waterfall = *waterfallView;
     auto& hints = *hintBar;
+    auto& panel = *referencePanel;
 
     // 1-2: as a click would have continued, so the views and the processor follow.
     for (auto [id, toggle] : { std::pair { &Ids::primaryVisible, &f.primaryToggle },
@@ -206,17 +213,57 @@ void DisplayStateBinder::applyDisplayState (const juce::ValueTree& t, const std:
         hints.smoothingPill.setSelectedIndex (*mode);
     }
 
-    // The source follows the stored one, or else whether a file path was stored.
+    // The load finishes later; restoring keeps its completion from switching the source to File.
+    const auto path = t.hasProperty (Ids::refFilePath) ? std::optional<juce::String> (t.getProperty (Ids::refFilePath).toString())
+                                                       : std::nullopt;
+    if (path)
+    {
+        if (path->isNotEmpty())
+        {
+            panel.restoring = true;
+            panel.loadReferenceFile (*path);
+        }
+        else
+        {
+            panel.clearReference();
+        }
+    }
+
+    // After the load was started, before the loop.
     if (t.hasProperty (Ids::refSource))
     {
         const auto source = intOf (t, Ids::refSource);
         setReferenceSource (source && *source == 1 ? ReferenceSource::File : ReferenceSource::Sidechain);
     }
-    else if (t.hasProperty (Ids::refFilePath))
+    else if (path)
     {
-        setReferenceSource (t.getProperty (Ids::refFilePath).toString().isNotEmpty() ? ReferenceSource::File
-                                                                                       : ReferenceSource::Sidechain);
+        setReferenceSource (path->isNotEmpty() ? ReferenceSource::File : ReferenceSource::Sidechain);
     }
+
+    // Written directly: neither the waveform's own length rules nor its change callback apply.
+    // A NaN or infinite end reads as absent, and so skips the loop.
+    if (const auto start = doubleOf (t, Ids::refLoopStart))
+        if (const auto end = doubleOf (t, Ids::refLoopEnd))
+        {
+            const auto s = juce::jlimit (0.0, maxLoopStartSeconds, *start);
+            panel.waveform.loopStart = s;
+            panel.waveform.loopEnd = juce::jlimit (s + 1.0, s + 60.0, *end);
+            panel.waveform.repaint();
+            if (panel.analysis.ok)
+                panel.requestLoopAudio();
+        }
+
+    if (const auto on = boolOf (t, Ids::refMatchLoudness))
+    {
+        ReferencePanel::setToggleSilently (panel.matchButton, *on);
+        panel.updateLoudnessMatch (true);
+    }
+
+    if (const auto trim = floatOf (t, Ids::refTrimDb))
+        panel.setTrimDb (*trim); // clamped there to +-12 dB
+
+    if (const auto on = boolOf (t, Ids::refPlaying))
+        panel.setPlaying (*on);
 
     // Always last: it lays the editor out and may store the state.
     if (const auto on = boolOf (t, Ids::refPanelVisible))

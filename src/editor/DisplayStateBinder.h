@@ -18,10 +18,6 @@ class WaterfallView;
     Translates between the live widgets (footer, hint-bar pills, the three views, the reference
     panel) and a Display tree. Holds no state of its own. Message thread only.
 
-    The reference panel's file load, loop, match, trim and playing state are still to come:
-    "refLoopStart", "refLoopEnd", "refMatchLoudness", "refTrimDb" and "refPlaying" are neither
-    captured nor applied, and "refFilePath" is captured but only steers the reference source.
-
     Restored trees hold every value as text; each property is read through DisplayValues, so text
     that is no number, NaN and infinities count as absent and reach no setter.
 */
@@ -44,5 +40,9 @@ struct DisplayStateBinder
     /** Applies the properties the tree has, in the fixed order with their clamps; a missing one
         leaves its widget as it is, and an invalid tree changes nothing. */
     void applyDisplayState (const juce::ValueTree& display, const std::function<void (ViewMode)>& applyViewMode) const;
+
+    /** The latest a restored loop may start, in seconds: beyond any file, yet small enough that
+        start + 1 s is still a larger number. */
+    static constexpr double maxLoopStartSeconds = 1.0e6;
 
 };

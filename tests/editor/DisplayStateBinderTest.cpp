@@ -147,6 +147,10 @@ namespace
             set (Ids::smoothing, 2);
             set (Ids::refPanelVisible, true);
             set (Ids::refFilePath, juce::String());
+            set (Ids::refLoopStart, 5.0);
+            set (Ids::refLoopEnd, 25.0);
+            set (Ids::refMatchLoudness, false);
+            set (Ids::refTrimDb, -3.5);
             set (Ids::refSource, 1);
             return t;
         }
@@ -441,4 +445,56 @@ TEST_F (DisplayStateBinderTest, TogglesFollowTheTreeAndReachTheViewsAndProcessor
     EXPECT_TRUE (scope().isSpectralColouring());
     EXPECT_FALSE (footer.sharpToggle.getToggleState());
     EXPECT_FALSE (waterfall().isReassignmentEnabled());
+}
+
+TEST_F (DisplayStateBinderTest, LoopIsClampedAndWrittenOnlyWhenBothEndsAreNumbers)
+{
+    auto& waveform = EditorAccess::referencePanel (editor).waveform;
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+
+    struct Case
+    {
+        const char* name;
+        juce::var start, end;
+        double expectedStart, expectedEnd;
+    };
+
+    const Case cases[] = {
+        { "before the file", -5.0, 0.5, 0.0, 1.0 },
+        { "longer than a minute", 10.0, 100.0, 10.0, 70.0 },
+        { "as text", "2.5", "12", 2.5, 12.0 },
+        { "huge start", 1.0e300, 1.0e300, DisplayStateBinder::maxLoopStartSeconds, DisplayStateBinder::maxLoopStartSeconds + 60.0 },
+        { "NaN end leaves the loop", 3.0, nan, 2.0, 9.0 },
+        { "junk start leaves the loop", "abc", 30.0, 2.0, 9.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        waveform.loopStart = 2.0;
+        waveform.loopEnd = 9.0;
+        juce::ValueTree tree (Ids::Display);
+        tree.setProperty (Ids::refLoopStart, c.start, nullptr);
+        tree.setProperty (Ids::refLoopEnd, c.end, nullptr);
+        editor.applyDisplayState (tree);
+        EXPECT_DOUBLE_EQ (waveform.loopStart, c.expectedStart);
+        EXPECT_DOUBLE_EQ (waveform.loopEnd, c.expectedEnd);
+    }
+
+    // Only one end: nothing.
+    applyOne (Ids::refLoopStart, 40.0);
+    EXPECT_DOUBLE_EQ (waveform.loopStart, 2.0);
+}
+
+TEST_F (DisplayStateBinderTest, TrimAndMatchReachThePanel)
+{
+    auto& panel = EditorAccess::referencePanel (editor);
+    applyOne (Ids::refTrimDb, 20.0);
+    EXPECT_FLOAT_EQ (panel.trimDb, 12.0f);
+    applyOne (Ids::refTrimDb, "nan");
+    EXPECT_FLOAT_EQ (panel.trimDb, 12.0f);
+    applyOne (Ids::refMatchLoudness, "0");
+    EXPECT_FALSE (panel.matchButton.getToggleState());
+    applyOne (Ids::refMatchLoudness, true);
+    EXPECT_TRUE (panel.matchButton.getToggleState());
 }
