@@ -204,7 +204,7 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     footerBar.onWaterfallReassignChange = [this] (bool on) { waterfallView.setReassignmentEnabled (on); };
     footerBar.onFreezeChange = [this] (bool frozen) { waterfallView.setFrozen (frozen); };
 
-    headerBar = std::make_unique<HeaderBar> ([] {}, [] {});
+    headerBar = std::make_unique<HeaderBar> ([this] { togglePreferences(); }, [this] { toggleCalibration(); });
 
     presetManager.captureDisplayState = [this] { return displayStateBinder.captureDisplayState (static_cast<int> (viewMode)); };
     presetManager.onParametersLoaded = [this]
@@ -216,7 +216,7 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     presetManager.setCurrentPresetName (audioProcessor.displayState.getProperty (presetNameId).toString());
     presetManager.applyDisplayState = [this] (const juce::ValueTree& tree) { applyDisplayState (tree); };
 
-    headerBar->setPresetManager (&presetManager);
+    connectHeaderBar();
 
     audioProcessor.updateChecker.setCallback (
         [safeThis = juce::Component::SafePointer<ZandrelAudioProcessorEditor> (this)] (const juce::String& version, bool available)
@@ -296,6 +296,14 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     setWantsKeyboardFocus (true);
     addKeyListener (this);
 
+    headerBar->onLogoHotspotClick = [this] { toggleGame(); };
+    // The logo's animation and the views' retro look switch together.
+    headerBar->onLogoToggle = [this] (bool animated)
+    {
+        spectrumAnalyzer.setRetroEffectEnabled (animated);
+        oscilloscopeView.setRetroEffectEnabled (animated);
+        waterfallView.setRetroEffectEnabled (animated);
+    };
     headerBar->setHintManager (&hintManager);
     footerBar.setHintManager (&hintManager);
     hintBar.setHintManager (&hintManager);
@@ -492,12 +500,12 @@ void ZandrelAudioProcessorEditor::setSidePanel (bool stereo, bool visible)
     resized();
 }
 
-void ZandrelAudioProcessorEditor::trackEvent (const juce::String& name, const juce::String& mode)
+void ZandrelAudioProcessorEditor::trackEvent (const juce::String& name, const juce::String& value, const char* parameter)
 {
     if (audioProcessor.analytics == nullptr)
         return;
 
     AnalyticsManager::Event event { name, {} };
-    event.params.set ("mode", mode);
+    event.params.set (parameter, value);
     audioProcessor.analytics->trackEvent (event);
 }

@@ -102,6 +102,19 @@ public:
     static void repaintRecursively (juce::Component&);
     static void resizeDescendants (juce::Component&);
 
+    // Overlay toggles the header reaches; they open nothing until their panels exist.
+    void togglePreferences() {}
+    void toggleCalibration() {}
+    void toggleAbout() {}
+    void toggleGame() {}
+
+    /** The Save Preset dialog, offering a name, with a message in place of the question when not
+        empty. Replaced where no window can be shown (tests). */
+    std::function<void (const juce::String& offeredName, const juce::String& message)> showSaveDialog;
+    void showSavePresetDialog (const juce::String& offeredName, const juce::String& message);
+    /** Saves on result 1 and a usable name; a refused name asks again with the reason. */
+    void savePresetDialogFinished (int result, const juce::String& typedText);
+
     static ZandrelAudioProcessorEditor* getFromSafePointer (const juce::Component::SafePointer<juce::Component>&);
 
     /** The reference file's name for the caption: no folder, no extension (a leading dot is part
@@ -119,7 +132,9 @@ private:
     /** A reference became available or went away: listening ends, the views and caption follow. */
     void setReferenceAvailable (bool available);
     void storeCapturedState();
-    void trackEvent (const juce::String& name, const juce::String& mode);
+    /** Queues a usage event with one parameter, while the processor has an analytics sender. */
+    void trackEvent (const juce::String& name, const juce::String& value, const char* parameter = "mode");
+    void connectHeaderBar();
 
     ZandrelAudioProcessor& audioProcessor;
     UIController uiController;

@@ -11,4 +11,7 @@ namespace BuildInfo
     extern const char* const analyticsMeasurementId;
     extern const char* const analyticsApiSecret;     // never logged or shown
     extern const char* const updateUrl;              // full https:// address of the version document
+    extern const char* const homePageUrl;            // the maker's home page
+    extern const char* const downloadPageUrl;        // the product's download page
+    extern const char* const manualPageUrl;          // the product's documentation page
 }

@@ -102,18 +102,19 @@ echo "== layout: hint bar (0,576,1100,24), header (12,0,1076,40), view (12,40,10
 [ "$w" -eq 1100 ] && [ "$h" -eq 600 ] || fail "the window is $w x $h, not 1100 x 600"
 pixel() { convert "$out/window.png" -format "%[pixel:p{$1,$2}]" info:; }
 background=$(pixel 6 300)   # left margin beside the view
-bar=$(pixel 300 20)         # header, clear of its texts
 check_pixel() # x y expected-colour what
 {
     local got; got=$(pixel "$1" "$2")
     [ "$got" = "$3" ] || fail "pixel ($1,$2) is $got, expected $4 ($3)"
 }
-[ "$background" != "$bar" ] || fail "bars and background have one colour: no layout to check"
-check_pixel 11 20 "$background" "left margin"
-check_pixel 12 20 "$bar" "header's left edge"
-check_pixel 1087 20 "$bar" "header's right edge"
-check_pixel 1088 20 "$background" "right margin"
-check_pixel 300 39 "$bar" "header's last row"
+# The header is painted in the background colour; its faint bottom line marks its extent.
+header_line=$(pixel 300 39)
+[ "$background" != "$header_line" ] || fail "no line under the header: no layout to check"
+check_pixel 300 38 "$background" "header, clear of its texts"
+check_pixel 11 39 "$background" "left margin beside the header's line"
+check_pixel 12 39 "$header_line" "header line's left end"
+check_pixel 1087 39 "$header_line" "header line's right end"
+check_pixel 1088 39 "$background" "right margin beside the header's line"
 check_pixel 6 523 "$background" "margin above the hint bar"
 # The footer's border lines on its first and last rows, its background between them.
 footer_line=$(pixel 540 524); footer_inside=$(pixel 540 540)
@@ -128,8 +129,9 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "window at $X,$Y"
 [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1600 ] && [ $((Y + HEIGHT)) -le 1000 ] \
     || fail "the window at $X,$Y ($WIDTH x $HEIGHT) runs off the screen"
-view_top=$(pixel 300 41); view_bottom=$(pixel 300 522)
-[ "$view_top" != "$bar" ] && [ "$view_bottom" != "$bar" ] || fail "the view does not fill rows 40..523"
+# The header's line stops at row 39 and the footer's starts at row 524: the view lies between.
+[ "$(pixel 300 40)" != "$header_line" ] && [ "$(pixel 540 523)" != "$footer_line" ] \
+    || fail "the view does not fill rows 40..523"
 
 echo "== footer: channel mode, then each view from the view pill (screenshots)"
 # A pill opens its menu on a click; the keys walk the menu from its top and choose.
@@ -151,6 +153,44 @@ differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" != "0
 differs "$out/window.png" "$out/footer-channel-lr.png" || fail "choosing L/R changed nothing"
 differs "$out/footer-channel-lr.png" "$out/footer-scope.png" || fail "choosing the oscilloscope changed nothing"
 differs "$out/footer-scope.png" "$out/footer-waterfall.png" || fail "choosing the waterfall changed nothing"
+
+echo "== header: save a preset from the dialog, change view and channel mode, load it back"
+# The preset pill ends 12 px (divider) before the CAL pill, which ends 8 px before the three
+# 28 px icon pills with their 8 px gaps at the header's right edge (1088).
+preset_x=915; preset_y=20
+presets="$HOME/.config/Ombrevasso/Zandrel/Presets"
+xdotool mousemove --window "$wid" "$preset_x" "$preset_y" click 1
+sleep 0.6
+xdotool key Down Down Return   # Init, then "Save Preset..."
+sleep 1.0
+import -window root "$out/save-dialog.png" || fail "screenshot save-dialog"
+# The dialog is centred on the editor, its name field at the centre.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+sleep 0.3
+xdotool type --delay 60 "e2e mix"
+xdotool key Return
+wait_for "the preset file" 40 test -f "$presets/e2e mix.xml"
+grep -q 'viewMode="2"' "$presets/e2e mix.xml" || fail "the preset does not hold the waterfall view"
+grep -q 'channelMode="1"' "$presets/e2e mix.xml" || fail "the preset does not hold the L/R channel mode"
+cp "$presets/e2e mix.xml" "$out/preset.xml"
+choose 50 550 1 header-spectrum
+choose 150 550 1 header-channel-ms
+differs "$out/footer-waterfall.png" "$out/header-spectrum.png" || fail "going back to the spectrum changed nothing"
+xdotool mousemove --window "$wid" "$preset_x" "$preset_y" click 1
+sleep 0.6
+xdotool key Down Down Return   # Init, then the one stored preset
+sleep 1.0
+xdotool mousemove --window "$wid" 600 300
+sleep 0.5
+import -window "$wid" "$out/preset-loaded.png" || fail "screenshot preset-loaded"
+footer_of() { convert "$1" -crop 1076x52+12+524 +repage "$2"; }
+footer_of "$out/footer-waterfall.png" "$work/footer-saved.png"
+footer_of "$out/preset-loaded.png" "$work/footer-loaded.png"
+footer_of "$out/header-channel-ms.png" "$work/footer-changed.png"
+differs "$work/footer-saved.png" "$work/footer-changed.png" || fail "the footer did not show the changed view"
+differs "$work/footer-saved.png" "$work/footer-loaded.png" \
+    && fail "the loaded preset's footer differs from the one saved (waterfall, L/R)"
 
 echo "== close the window"
 "$closer" "$wid" || fail "no window to close"

@@ -31,6 +31,7 @@ struct TestAccess<ZandrelAudioProcessorEditor>
     static auto& performanceDisplay (Editor& e) { return e.performanceDisplay; }
     static auto& dropOverlay (Editor& e) { return e.dropOverlay; }
     static auto& presetManager (Editor& e) { return e.presetManager; }
+    static auto& displayStateBinder (Editor& e) { return e.displayStateBinder; }
     static auto& preferencePanel (Editor& e) { return e.preferencePanel; }
     static auto& calibrationPanel (Editor& e) { return e.calibrationPanel; }
     static auto& aboutPanel (Editor& e) { return e.aboutPanel; }
