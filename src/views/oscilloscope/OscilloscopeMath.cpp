@@ -59,7 +59,7 @@ namespace OscilloscopeMath
     std::vector<int> parseTraceOrder (const juce::String& stored)
     {
         auto kinds = CurveDrawOrder::parseStoredKinds (stored, 2);
-        if (kinds.size() != 3)
+        if (kinds.size() != 3 || ! CurveDrawOrder::eachKindOnce (kinds))
             return { 0, 1, 2 };
         return kinds;
     }

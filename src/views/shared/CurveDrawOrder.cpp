@@ -3,6 +3,8 @@
 #include "services/AppSettings.h"
 #include "views/shared/CurveOrderText.h"
 
+#include <algorithm>
+
 std::vector<int> CurveDrawOrder::defaultOrder()
 {
     const auto stored = [] (CurveKind kind) { return static_cast<int> (kind); };
@@ -28,6 +30,13 @@ std::vector<int> CurveDrawOrder::parseStoredKinds (const juce::String& text, int
     return keepCurveKinds (parseCurveOrderText (text), highestKind);
 }
 
+bool CurveDrawOrder::eachKindOnce (const std::vector<int>& kinds)
+{
+    auto sorted = kinds;
+    std::sort (sorted.begin(), sorted.end());
+    return std::adjacent_find (sorted.begin(), sorted.end()) == sorted.end();
+}
+
 juce::String CurveDrawOrder::toStoredText (const std::vector<int>& kinds)
 {
     juce::StringArray parts;
@@ -40,7 +49,7 @@ juce::String CurveDrawOrder::toStoredText (const std::vector<int>& kinds)
 void CurveDrawOrder::load()
 {
     const auto kinds = parseStoredKinds (AppSettings::getCurveDrawOrder(), numKinds - 1);
-    if (! kinds.empty() && kinds.size() == order.size())
+    if (! kinds.empty() && kinds.size() == order.size() && eachKindOnce (kinds))
         order = kinds;
 }
 

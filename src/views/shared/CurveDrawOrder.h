@@ -32,11 +32,14 @@ public:
         (empty ones kept) and read as decimal integers; a token without digits reads 0. */
     static std::vector<int> parseStoredKinds (const juce::String& text, int highestKind);
 
+    /** No kind twice: a stored order with a repeat would hide the kinds it leaves out. */
+    static bool eachKindOnce (const std::vector<int>& kinds);
+
     /** The entries joined by "," with no spaces. */
     static juce::String toStoredText (const std::vector<int>& kinds);
 
-    /** Takes the stored order when it has exactly as many valid kinds as the current one.
-        Saves nothing and calls no callback. */
+    /** Takes the stored order when it has exactly as many valid kinds as the current one, none
+        of them twice. Saves nothing and calls no callback. */
     void load();
 
     /** Writes the order to the settings file at once; nothing when the file cannot be opened. */

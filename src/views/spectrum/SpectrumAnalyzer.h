@@ -140,6 +140,8 @@ public:
     void setReferenceListening (bool listening);
     bool isReferenceListening() const noexcept { return referenceListening; }
     void setFullscreenButtonState (bool fullscreen);
+    /** The stacking order of the curve kinds; the preferences reorder it. */
+    CurveDrawOrder& getCurveDrawOrder() noexcept { return curveDrawOrder; }
 
     /** Clears every measured curve, the reference curves and the held peaks. */
     void resetCurves();

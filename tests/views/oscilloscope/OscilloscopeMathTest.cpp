@@ -32,14 +32,14 @@ TEST_P (TraceOrderParsing, KeepsExactlyThreeTraceKindsOrFallsBack)
 INSTANTIATE_TEST_SUITE_P (OscilloscopeMath, TraceOrderParsing, ::testing::Values (
     TraceOrderCase { "1,2,0,3,4", { 1, 2, 0 } },
     TraceOrderCase { "2,1", { 0, 1, 2 } },
-    TraceOrderCase { "1,1,1", { 1, 1, 1 } },
+    TraceOrderCase { "1,1,1", { 0, 1, 2 } },         // a repeat would hide a trace: fall back
     TraceOrderCase { "1,,2", { 1, 0, 2 } },          // an empty token counts as 0
     TraceOrderCase { "", { 0, 1, 2 } },
     TraceOrderCase { " 2, +1 ,0x", { 2, 1, 0 } },    // leading spaces, a sign, trailing text
     TraceOrderCase { "0,1,2,0", { 0, 1, 2 } },       // four kinds: fall back
     TraceOrderCase { "7,-1,2,1,0", { 2, 1, 0 } },    // other kinds dropped
-    TraceOrderCase { "a,b,c", { 0, 0, 0 } },         // text without a number gives 0
-    TraceOrderCase { "\"2,1\",0", { 0, 1, 0 } },     // quotes are not special
+    TraceOrderCase { "a,b,c", { 0, 1, 2 } },         // text without a number gives 0: a repeat
+    TraceOrderCase { "1\",2,\"0", { 1, 2, 0 } },     // quotes are not special
     TraceOrderCase { ",", { 0, 1, 2 } },
     TraceOrderCase { "4294967297,1,2", { 0, 1, 2 } })); // a long number does not wrap into a kind
 
