@@ -2,7 +2,7 @@
 
 #include "services/AppSettings.h"
 #include "support/OscilloscopeAccess.h"
-#include "support/PreferencesAccess.h"
+#include "support/PreferenceTabAccess.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
 #include "views/oscilloscope/OscilloscopeView.h"
@@ -20,18 +20,12 @@ namespace
 
     constexpr int ghost = 0, primary = 1, secondary = 2;
 
-    void storeOrder (const juce::String& text)
-    {
-        auto settings = AppSettings::open();
-        ASSERT_TRUE (settings);
-        settings->setValue (AppSettings::Keys::curveDrawOrder, text);
-        settings.save();
-    }
+    void storeOrder (const juce::String& text) { PrefsTest::store (AppSettings::Keys::curveDrawOrder, text); }
 
     juce::String storedOrder()
     {
-        auto settings = AppSettings::open();
-        return settings ? settings->getValue (AppSettings::Keys::curveDrawOrder, "<absent>") : juce::String ("<no file>");
+        const auto value = PrefsTest::storedValue (AppSettings::Keys::curveDrawOrder);
+        return value.isVoid() ? juce::String ("<absent>") : value.toString();
     }
 
     /** The analyser and the scope as the editor holds them, the list made visible as the page

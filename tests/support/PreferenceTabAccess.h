@@ -1,5 +1,6 @@
 #pragma once
 
+#include "preferences/CurveOrderPanel.h"
 #include "preferences/PreferenceTab.h"
 #include "services/AppSettings.h"
 #include "support/PumpUntil.h"
@@ -24,6 +25,15 @@ struct TestAccess<PreferenceTab>
         return tab.addSection (area, contentHeight);
     }
     static juce::Rectangle<int> addSection (PreferenceTab& tab, juce::Rectangle<int> card) { return tab.addSection (card); }
+};
+
+/** The stacking list's rows and drag state. */
+template <>
+struct TestAccess<CurveOrderPanel>
+{
+    static const std::vector<int>& listedKinds (const CurveOrderPanel& p) { return p.order; }
+    static int dragIndex (const CurveOrderPanel& p) { return p.dragIndex; }
+    static int hoverIndex (const CurveOrderPanel& p) { return p.hoverIndex; }
 };
 
 namespace PrefsTest
