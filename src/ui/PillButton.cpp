@@ -27,6 +27,12 @@ void PillButton::setIcon (const juce::String& svgText)
     repaint();
 }
 
+void PillButton::setAccent (juce::Colour newAccent)
+{
+    accent = newAccent;
+    repaint();
+}
+
 juce::Font PillButton::labelFont() const
 {
     return Typography::getBoldMonoFont (fontSize);

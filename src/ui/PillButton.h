@@ -19,6 +19,9 @@ public:
         the current icon, SVG that yields nothing clears it. */
     void setIcon (const juce::String& svgText);
 
+    /** The colour of the label and of the lit fill; repaints. */
+    void setAccent (juce::Colour newAccent);
+
     /** Height with an icon, else the bold label's width plus 8 px on each side. */
     int getIdealWidth() const;
 

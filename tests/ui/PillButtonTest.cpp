@@ -189,3 +189,13 @@ TEST (PillButton, ClicksToggleUnlessTheOwnerTurnsThatOffAndRadioGroupsKeepOneOn)
     UiTest::click (toggling, 5, 5);
     EXPECT_FALSE (toggling.getToggleState());
 }
+
+TEST (PillButton, NewAccentRecoloursTheCachedPill)
+{
+    Pill pill (true);
+    ASSERT_TRUE (UiTest::closeTo (pill.iconPixel(), accent, 3));
+
+    const juce::Colour other (0xffe075ac);
+    pill.button.setAccent (other);
+    EXPECT_TRUE (UiTest::closeTo (pill.iconPixel(), other, 3)) << pill.iconPixel().toDisplayString (true);
+}
