@@ -62,8 +62,8 @@ namespace
 ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
-      keyboardEngagement (p.wrapperType != juce::AudioProcessor::wrapperType_Standalone
-                          && p.wrapperType != juce::AudioProcessor::wrapperType_Undefined),
+      keyboardEngagement (*this, p.wrapperType != juce::AudioProcessor::wrapperType_Standalone
+                                     && p.wrapperType != juce::AudioProcessor::wrapperType_Undefined),
       lookAndFeelHolder (ZandrelLnfHolder::getShared()),
       lufsMeterPanel (p),
       referencePanel (p.referencePlayer, p),
