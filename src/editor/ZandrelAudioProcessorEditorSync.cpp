@@ -19,6 +19,7 @@ void ZandrelAudioProcessorEditor::timerCallback()
         headerBar->refreshPresetLabel();
 
     oscilloscopeView.setTempoBpm (audioProcessor.hostBpm.load());
+    uiController.updateReferenceAvailability();
 
     if (const bool available = audioProcessor.referenceActive.load();
         ! referenceAvailabilityPolled || available != lastReferenceAvailable)
