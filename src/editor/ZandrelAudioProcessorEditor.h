@@ -143,8 +143,6 @@ private:
     void connectHeaderBar();
     EditorKeyContext makeKeyContext();
     UIController::Actions makeKeyActions();
-    void toggleOutputEnable (const char* parameterId);
-    void setListening (bool on);
     template <typename Panel>
     void closePanelLater (std::unique_ptr<Panel> ZandrelAudioProcessorEditor::*member);
     template <typename Panel>
@@ -190,8 +188,6 @@ private:
     bool analyserFullscreen = false;
     bool lastFileReferenceAudible = false;
     bool lastSidechainActive = false;
-    bool lastReferenceAvailable = false;
-    bool referenceAvailabilityPolled = false;
     double lastSampleRate = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZandrelAudioProcessorEditor)

@@ -4,6 +4,7 @@
 #include "SpaceInvadersOverlay.h"
 #include "core/ZandrelAudioProcessor.h"
 #include "panels/CalibrationPanel.h"
+#include "services/AnalyzerSettings.h"
 #include "services/AppSettings.h"
 
 EditorKeyContext ZandrelAudioProcessorEditor::makeKeyContext()
@@ -42,21 +43,31 @@ void ZandrelAudioProcessorEditor::modifierKeysChanged (const juce::ModifierKeys&
     routeEditorModifierKeys (uiController, makeKeyContext());
 }
 
-void ZandrelAudioProcessorEditor::toggleOutputEnable (const char* parameterId)
+namespace
 {
-    if (auto* parameter = audioProcessor.parameters.getParameter (parameterId))
+    /** A pill's next index, set and repainted, without its change callback. */
+    int advancePill (DropdownPill& pill, int count)
     {
-        const float next = parameter->getValue() >= 0.5f ? 0.0f : 1.0f;
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (next);
-        parameter->endChangeGesture();
+        const int next = (pill.getSelectedIndex() + 1) % count;
+        pill.setSelectedIndex (next);
+        pill.repaint();
+        return next;
     }
-}
 
-void ZandrelAudioProcessorEditor::setListening (bool on)
-{
-    audioProcessor.monitorReference.store (on);
-    spectrumAnalyzer.repaint();
+    /** What a click on the toggle's main area does: flip without notification, then onToggle. */
+    void clickToggle (ToggleButton& toggle)
+    {
+        toggle.setToggleState (! toggle.getToggleState(), juce::dontSendNotification);
+        if (toggle.onToggle)
+            toggle.onToggle();
+    }
+
+    bool flipWithoutCallback (juce::Button& button)
+    {
+        const bool on = ! button.getToggleState();
+        button.setToggleState (on, juce::dontSendNotification);
+        return on;
+    }
 }
 
 UIController::Actions ZandrelAudioProcessorEditor::makeKeyActions()
@@ -64,20 +75,16 @@ UIController::Actions ZandrelAudioProcessorEditor::makeKeyActions()
     UIController::Actions a;
 
     a.isReferenceAvailable = [this] { return audioProcessor.referenceActive.load(); };
-    a.setListening = [this] (bool on) { setListening (on); };
-    a.setReferenceAvailable = [this] (bool available)
-    {
-        spectrumAnalyzer.setGhostSourceAvailable (available);
-        oscilloscopeView.setGhostSourceAvailable (available);
-        setListening (false);
-        refreshReferenceCaption();
-    };
+    a.setListening = [this] (bool on) { setListeningToReference (on); };
+    a.setReferenceAvailable = [this] (bool available) { setReferenceAvailable (available); };
     a.getPillState = [this]
     {
         UIController::PillState pills;
         pills.frozen = spectrumAnalyzer.isFrozen();
-        pills.listening = audioProcessor.monitorReference.load();
-        pills.stereo = meteringVisible;
+        pills.primary = footerBar.primaryToggle.getToggleState();
+        pills.secondary = footerBar.secondaryToggle.getToggleState();
+        pills.listening = audioProcessor.monitorReference.load(); // what the listen indicator shows
+        pills.stereo = footerBar.stereoToggle.getToggleState();
         return pills;
     };
     a.setFrozen = [this] (bool frozen)
@@ -85,21 +92,51 @@ UIController::Actions ZandrelAudioProcessorEditor::makeKeyActions()
         spectrumAnalyzer.setFrozen (frozen);
         oscilloscopeView.setFrozen (frozen);
         waterfallView.setFrozen (frozen);
+        footerBar.freezeToggle.setToggleState (frozen, juce::dontSendNotification);
     };
-    a.togglePrimaryOutput = [this] { toggleOutputEnable ("outputPrimaryEnable"); };
-    a.toggleSecondaryOutput = [this] { toggleOutputEnable ("outputSecondaryEnable"); };
-    a.setListeningIndicator = [this] (bool on) { setListening (on); };
-    a.toggleHold = [this] { spectrumAnalyzer.setInfinitePeakHold (! spectrumAnalyzer.isInfinitePeakHold()); };
-    a.toggleFullscreen = [this] { setAnalyserFullscreen (! analyserFullscreen); };
+    a.togglePrimary = [this] { clickToggle (footerBar.primaryToggle); };
+    a.toggleSecondary = [this] { clickToggle (footerBar.secondaryToggle); };
+    a.togglePrimaryOutput = [this] { footerBar.toggleOutputEnable (false); };
+    a.toggleSecondaryOutput = [this] { footerBar.toggleOutputEnable (true); };
+    a.setListeningIndicator = [this] (bool on)
+    {
+        footerBar.setListeningIndicator (on);
+        setListeningToReference (on);
+    };
+    a.toggleGhost = [this] { footerBar.setGhostPill (! footerBar.ghostToggle.getToggleState()); };
+    a.toggleHold = [this] { spectrumAnalyzer.setInfinitePeakHold (flipWithoutCallback (footerBar.holdToggle)); };
+    a.toggleFullscreen = [this]
+    {
+        setAnalyserFullscreen (! analyserFullscreen);
+        spectrumAnalyzer.setFullscreenButtonState (analyserFullscreen);
+    };
     a.cycleChannelMode = [this]
     {
         // M/S, L/R, TRN and round again: L+R is reached only through the pill.
         auto& pill = footerBar.channelModePill;
-        const int next = (pill.getSelectedIndex() + 1) % 3;
-        pill.setSelectedIndex (next);
-        pill.repaint();
+        const int next = advancePill (pill, 3);
         if (pill.onChange)
             pill.onChange (next);
+    };
+    a.cycleSlope = [this]
+    {
+        spectrumAnalyzer.setSlopeDb (HintBar::slopeValues[advancePill (hintBar.slopePill, 5)]);
+        AppSettings::saveAnalyzerSettings (spectrumAnalyzer);
+    };
+    a.cycleDecay = [this]
+    {
+        spectrumAnalyzer.setCurveDecay (HintBar::decayValues[advancePill (hintBar.decayPill, 4)]);
+        AppSettings::saveAnalyzerSettings (spectrumAnalyzer);
+    };
+    a.cycleOverlap = [this]
+    {
+        spectrumAnalyzer.setOverlapFactor (HintBar::overlapValues[advancePill (hintBar.overlapPill, 6)]);
+        AppSettings::saveAnalyzerSettings (spectrumAnalyzer);
+    };
+    a.cycleFftSize = [this]
+    {
+        spectrumAnalyzer.setFftOrder (8 + advancePill (hintBar.fftPill, 9));
+        AppSettings::saveAnalyzerSettings (spectrumAnalyzer);
     };
     a.setStereoPanelVisible = [this] (bool visible) { setSidePanel (true, visible); };
     a.cycleViewMode = [this]
@@ -113,7 +150,7 @@ UIController::Actions ZandrelAudioProcessorEditor::makeKeyActions()
     a.toggleSpectralColouring = [this]
     {
         if (viewMode == ViewMode::Oscilloscope)
-            oscilloscopeView.setSpectralColouring (! oscilloscopeView.isSpectralColouring());
+            oscilloscopeView.setSpectralColouring (flipWithoutCallback (footerBar.spectralToggle));
     };
     a.toggleSplitView = [this]
     {
@@ -131,13 +168,7 @@ UIController::Actions ZandrelAudioProcessorEditor::makeKeyActions()
         }
     };
     a.takeSnapshot = [this] { takeSnapshot(); };
-    a.toggleReferencePanel = [this]
-    {
-        const bool visible = ! footerBar.isReferencePanelVisible();
-        footerBar.setReferencePanelVisible (visible);
-        if (footerBar.onReferencePanelToggle)
-            footerBar.onReferencePanelToggle (visible);
-    };
+    a.toggleReferencePanel = [this] { footerBar.toggleReferencePanel(); };
 
     return a;
 }

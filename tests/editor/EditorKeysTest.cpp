@@ -484,3 +484,66 @@ TEST_F (EditorKeys, SnapshotOfAZeroSizedWindowFails)
     EXPECT_EQ (hint().description, "Snapshot failed to save");
     EXPECT_TRUE (noReveal.revealed.isEmpty());
 }
+
+TEST_F (EditorKeys, DefaultKeysReachTheirControls)
+{
+    auto& footer = EditorAccess::footerBar (*editor);
+    auto& bar = EditorAccess::hintBar (*editor);
+    auto& spectrum = EditorAccess::spectrum (*editor);
+
+    struct Row
+    {
+        int code;
+        const char* what;
+        std::function<bool()> changed;
+    };
+
+    const bool primary = footer.primaryToggle.getToggleState();
+    const bool secondary = footer.secondaryToggle.getToggleState();
+    const bool hold = spectrum.isInfinitePeakHold();
+    const bool split = spectrum.isSplitSpectrum();
+    const bool panel = footer.isReferencePanelVisible();
+    const int slope = bar.slopePill.getSelectedIndex(), decay = bar.decayPill.getSelectedIndex();
+    const int overlap = bar.overlapPill.getSelectedIndex(), fft = bar.fftPill.getSelectedIndex();
+
+    const Row rows[] = {
+        { '1', "primary display", [&] { return footer.primaryToggle.getToggleState() != primary; } },
+        { '2', "secondary display", [&] { return footer.secondaryToggle.getToggleState() != secondary; } },
+        { 'Z', "freeze", [&] { return spectrum.isFrozen() && footer.freezeToggle.getToggleState(); } },
+        { 'H', "hold", [&] { return spectrum.isInfinitePeakHold() != hold && footer.holdToggle.getToggleState() != hold; } },
+        { 'S', "slope", [&] { return bar.slopePill.getSelectedIndex() == (slope + 1) % 5
+                                     && std::abs (spectrum.getSlopeDb() - HintBar::slopeValues[(slope + 1) % 5]) < 1.0e-4f; } },
+        { 'D', "decay", [&] { return bar.decayPill.getSelectedIndex() == (decay + 1) % 4; } },
+        { 'O', "overlap", [&] { return bar.overlapPill.getSelectedIndex() == (overlap + 1) % 6; } },
+        { 'F', "fft", [&] { return bar.fftPill.getSelectedIndex() == (fft + 1) % 9 && spectrum.getFftOrder() == 8 + (fft + 1) % 9; } },
+        { 'X', "split spectrum", [&] { return spectrum.isSplitSpectrum() != split
+                                              && AppSettings::open()->getBoolValue (AppSettings::Keys::splitSpectrum) != split; } },
+        { 'B', "reference panel", [&] { return footer.isReferencePanelVisible() != panel; } },
+        { 'W', "fullscreen", [&] { return ! footer.isVisible(); } },
+    };
+
+    for (const auto& row : rows)
+    {
+        EXPECT_TRUE (press (row.code)) << row.what;
+        EXPECT_TRUE (row.changed()) << row.what;
+    }
+
+    // C acts only in the oscilloscope; it is consumed everywhere.
+    auto& scope = EditorAccess::oscilloscope (*editor);
+    const bool colouring = scope.isSpectralColouring();
+    EXPECT_TRUE (press ('C'));
+    EXPECT_EQ (scope.isSpectralColouring(), colouring);
+    editor->setViewMode (ViewMode::Oscilloscope);
+    EXPECT_TRUE (press ('c'));
+    EXPECT_NE (scope.isSpectralColouring(), colouring);
+    EXPECT_EQ (footer.spectralToggle.getToggleState(), scope.isSpectralColouring());
+
+    // 1 works in the waterfall too, where its toggle is hidden; Shift+1 leaves it alone.
+    editor->setViewMode (ViewMode::Waterfall);
+    const bool before = footer.primaryToggle.getToggleState();
+    EXPECT_TRUE (press ('1', shiftMod));
+    EXPECT_EQ (footer.primaryToggle.getToggleState(), before);
+    EXPECT_TRUE (press ('1'));
+    EXPECT_NE (footer.primaryToggle.getToggleState(), before);
+    EXPECT_TRUE (press ('X')) << "consumed, nothing to split in the waterfall";
+}
