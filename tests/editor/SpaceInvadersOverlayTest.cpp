@@ -132,10 +132,8 @@ TEST (SpaceInvadersGame, InvaderFireWaitsItsIntervalAndKeepsAtMostThreeShots)
         if (s.enemyFireCountdown == 45)
             newShotTicks.push_back (s.tick);
     }
-    ASSERT_GE (newShotTicks.size(), 3u);
-    EXPECT_EQ (newShotTicks[0], 1);
-    EXPECT_EQ (newShotTicks[1], 46);
-    EXPECT_EQ (newShotTicks[2], 91);
+    newShotTicks.resize (std::min<size_t> (newShotTicks.size(), 3));
+    EXPECT_EQ (newShotTicks, (std::vector<int> { 1, 46, 91 }));
 }
 
 TEST (SpaceInvadersGame, HeldFireWaitsForTheShotInFlight)
@@ -144,11 +142,7 @@ TEST (SpaceInvadersGame, HeldFireWaitsForTheShotInFlight)
     keepOnly (s, 0, 16.0f, 24.0f); // far from the shot's column
 
     // The shot leaves the top after 40 ticks; only then may the next one go.
-    const auto fired = fireTicks (s, 90);
-    ASSERT_GE (fired.size(), 3u);
-    EXPECT_EQ (fired[0], 1);
-    EXPECT_EQ (fired[1], 41);
-    EXPECT_EQ (fired[2], 81);
+    EXPECT_EQ (fireTicks (s, 90), (std::vector<int> { 1, 41, 81 }));
 }
 
 TEST (SpaceInvadersGame, HeldFireWaitsTheCooldownAfterAnEarlyHit)
