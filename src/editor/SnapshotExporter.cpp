@@ -3,10 +3,7 @@
 #include "ui/ThemePalette.h"
 #include "ui/Typography.h"
 
-#if __has_include("editor/Logo.h")
- #include "editor/Logo.h"
- #define ZANDREL_SNAPSHOT_HAS_LOGO 1
-#endif
+#include "editor/Logo.h"
 
 #include <memory>
 #include <vector>
@@ -72,13 +69,9 @@ namespace SnapshotExporter
 
     void drawLogo (juce::Graphics& g, int y, int height)
     {
-       #if ZANDREL_SNAPSHOT_HAS_LOGO
         Logo logo;
         logo.setBounds (0, 0, juce::roundToInt (height * logoWidth / (float) bandHeight), height);
         g.drawImageAt (logo.createComponentSnapshot (logo.getLocalBounds(), true, 1.0f), 0, y);
-       #else
-        juce::ignoreUnused (g, y, height);
-       #endif
     }
 
     juce::Image renderSnapshot (juce::Component& component, const SnapshotInfo& info)

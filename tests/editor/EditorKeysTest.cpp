@@ -218,7 +218,7 @@ TEST_F (EditorKeys, EveryKeyWithEveryModifierCrashesNothingAndConsumesOnlyComman
             const juce::ModifierKeys m (mods);
             const bool consumed = press (code, m);
             const bool command = ! m.isCtrlDown() && ! m.isAltDown()
-                              && (code == juce::KeyPress::tabKey || commandKeys.containsChar ((juce::juce_wchar) normaliseKeyCode (code)));
+                              && (code == juce::KeyPress::tabKey || commandKeys.containsChar ((juce::juce_wchar) AppSettings::normaliseKeyCode (code)));
             EXPECT_EQ (consumed, command) << code << " mods " << mods;
         }
     }

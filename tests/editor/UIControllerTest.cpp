@@ -111,14 +111,14 @@ TEST (KeyCommandNames, LabelsForEveryIndexAndNoneFor12OrOutside)
 
 TEST (KeyCommandNames, NormalisingFoldsOnlyLowerCaseLetters)
 {
-    EXPECT_EQ (normaliseKeyCode ('r'), 'R');
-    EXPECT_EQ (normaliseKeyCode ('a'), 'A');
-    EXPECT_EQ (normaliseKeyCode ('z'), 'Z');
-    EXPECT_EQ (normaliseKeyCode ('R'), 'R');
-    EXPECT_EQ (normaliseKeyCode ('1'), '1');
-    EXPECT_EQ (normaliseKeyCode ('!'), '!');
-    EXPECT_EQ (normaliseKeyCode (juce::KeyPress::leftKey), juce::KeyPress::leftKey);
-    EXPECT_EQ (normaliseKeyCode (0), 0);
+    EXPECT_EQ (AppSettings::normaliseKeyCode ('r'), 'R');
+    EXPECT_EQ (AppSettings::normaliseKeyCode ('a'), 'A');
+    EXPECT_EQ (AppSettings::normaliseKeyCode ('z'), 'Z');
+    EXPECT_EQ (AppSettings::normaliseKeyCode ('R'), 'R');
+    EXPECT_EQ (AppSettings::normaliseKeyCode ('1'), '1');
+    EXPECT_EQ (AppSettings::normaliseKeyCode ('!'), '!');
+    EXPECT_EQ (AppSettings::normaliseKeyCode (juce::KeyPress::leftKey), juce::KeyPress::leftKey);
+    EXPECT_EQ (AppSettings::normaliseKeyCode (0), 0);
 }
 
 TEST_F (UIControllerKeys, DefaultKeysDispatchToTheirActions)
