@@ -62,8 +62,8 @@ namespace
 ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
-      keyboardEngagement (p.wrapperType != juce::AudioProcessor::wrapperType_Standalone
-                          && p.wrapperType != juce::AudioProcessor::wrapperType_Undefined),
+      keyboardEngagement (*this, p.wrapperType != juce::AudioProcessor::wrapperType_Standalone
+                                     && p.wrapperType != juce::AudioProcessor::wrapperType_Undefined),
       lookAndFeelHolder (ZandrelLnfHolder::getShared()),
       lufsMeterPanel (p),
       referencePanel (p.referencePlayer, p),
@@ -314,7 +314,8 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     oscilloscopeView.setHintManager (&hintManager);
     waterfallView.setHintManager (&hintManager);
 
-    uiController.activeControls = &spectrumAnalyzer;
+    uiController.setActiveControls (&spectrumAnalyzer);
+    uiController.actions = makeKeyActions();
     AppSettings::loadKeyRemaps (uiController.keyCodes);
 
     // A state save asks the editor for the live view state (message thread only).
@@ -429,8 +430,6 @@ void ZandrelAudioProcessorEditor::applyRendererPreference()
     }
 }
 
-bool ZandrelAudioProcessorEditor::keyPressed (const juce::KeyPress&, juce::Component*) { return false; }
-bool ZandrelAudioProcessorEditor::keyStateChanged (bool, juce::Component*) { return false; }
 
 bool ZandrelAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {

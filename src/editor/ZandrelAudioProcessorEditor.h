@@ -65,6 +65,8 @@ public:
     using juce::AudioProcessorEditor::keyStateChanged;
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     bool keyStateChanged (bool isKeyDown, juce::Component*) override;
+    /** A bare Ctrl press arrives here, not as a key-state change. */
+    void modifierKeysChanged (const juce::ModifierKeys&) override;
 
     bool isInterestedInFileDrag (const juce::StringArray&) override;
     void fileDragEnter (const juce::StringArray&, int, int) override;
@@ -80,6 +82,16 @@ public:
     /** Keeps the unscaled size; new resize limits. */
     void setUiScale (float scale);
     void setAnalyserFullscreen (bool on);
+
+    /** Overlays: each toggle closes the other panel kinds first; a closed panel is hidden at once
+        and deleted on a later turn of the message loop. */
+    void togglePreferences();
+    void toggleCalibration();
+    void toggleAbout();
+    void toggleGame();
+    void closeGame();
+    /** Saves a PNG of the content; the outcome is shown as a hint. */
+    void takeSnapshot();
 
     /** Captures the live view state into the processor, unless a tree is being applied or a
         restored state has not been seen yet. */
@@ -101,12 +113,6 @@ public:
     void syncOscilloscopeColours();
     static void repaintRecursively (juce::Component&);
     static void resizeDescendants (juce::Component&);
-
-    // Overlay toggles the header reaches; they open nothing until their panels exist.
-    void togglePreferences() {}
-    void toggleCalibration() {}
-    void toggleAbout() {}
-    void toggleGame() {}
 
     /** The Save Preset dialog, offering a name, with a message in place of the question when not
         empty. Replaced where no window can be shown (tests). */
@@ -135,6 +141,12 @@ private:
     /** Queues a usage event with one parameter, while the processor has an analytics sender. */
     void trackEvent (const juce::String& name, const juce::String& value, const char* parameter = "mode");
     void connectHeaderBar();
+    EditorKeyContext makeKeyContext();
+    UIController::Actions makeKeyActions();
+    template <typename Panel>
+    void closePanelLater (std::unique_ptr<Panel> ZandrelAudioProcessorEditor::*member);
+    template <typename Panel>
+    void showPanel (Panel& panel, std::function<void()> onBackdropClick);
 
     ZandrelAudioProcessor& audioProcessor;
     UIController uiController;
@@ -170,13 +182,12 @@ private:
     DropOverlay dropOverlay;
     bool showPerformanceDisplay = false;
     HintManager::ScopedHint snapshotHint;
+    int snapshotAttempt = 0; // tells the success hint's timer whether its hint is still the one shown
     int lastStateGeneration = 0;
     bool suppressStateStore = false;
     bool analyserFullscreen = false;
     bool lastFileReferenceAudible = false;
     bool lastSidechainActive = false;
-    bool lastReferenceAvailable = false;
-    bool referenceAvailabilityPolled = false;
     double lastSampleRate = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZandrelAudioProcessorEditor)

@@ -18,6 +18,7 @@ void ZandrelAudioProcessorEditor::connectHeaderBar()
             showSaveDialog (presetManager.getCurrentPresetName(), {});
     };
     header.onAboutClick = [this] { toggleAbout(); };
+    header.onSnapshotClick = [this] { takeSnapshot(); };
 
     // An item without an address is shown disabled and opens nothing.
     header.setWebPagesAvailable (WebPageOpener::isOpenable (BuildInfo::downloadPageUrl),

@@ -19,10 +19,7 @@ void ZandrelAudioProcessorEditor::timerCallback()
         headerBar->refreshPresetLabel();
 
     oscilloscopeView.setTempoBpm (audioProcessor.hostBpm.load());
-
-    if (const bool available = audioProcessor.referenceActive.load();
-        ! referenceAvailabilityPolled || available != lastReferenceAvailable)
-        setReferenceAvailable (available);
+    uiController.updateReferenceAvailability(); // every change of availability ends listening
 
     if (isFileReferenceAudible() != lastFileReferenceAudible
         || audioProcessor.sidechainActive.load() != lastSidechainActive)
@@ -142,12 +139,10 @@ void ZandrelAudioProcessorEditor::refreshReferenceCaption()
 
 void ZandrelAudioProcessorEditor::setReferenceAvailable (bool available)
 {
-    referenceAvailabilityPolled = true;
-    lastReferenceAvailable = available;
     footerBar.setReferenceAvailable (available);
-    footerBar.setListeningIndicator (false);
     spectrumAnalyzer.setGhostSourceAvailable (available);
     oscilloscopeView.setGhostSourceAvailable (available);
+    footerBar.setListeningIndicator (false);
     audioProcessor.monitorReference.store (false);
     spectrumAnalyzer.setReferenceListening (false);
     refreshReferenceCaption();

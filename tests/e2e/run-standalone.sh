@@ -13,7 +13,7 @@ app="$1"; tone="$2"; closer="$3"; out="$4"
 mkdir -p "$out"
 work=$(mktemp -d /tmp/zandrel-e2e.XXXXXX)
 export HOME="$work/home"
-mkdir -p "$HOME/.config"
+mkdir -p "$HOME/.config" "$HOME/Pictures"
 unset XDG_CONFIG_HOME
 export JACK_DEFAULT_SERVER="zandrel-e2e-$$"
 export JACK_NO_AUDIO_RESERVATION=1
@@ -191,6 +191,21 @@ footer_of "$out/header-channel-ms.png" "$work/footer-changed.png"
 differs "$work/footer-saved.png" "$work/footer-changed.png" || fail "the footer did not show the changed view"
 differs "$work/footer-saved.png" "$work/footer-loaded.png" \
     && fail "the loaded preset's footer differs from the one saved (waterfall, L/R)"
+
+echo "== keys: V switches the view, E writes a snapshot into Pictures/Zandrel"
+xdotool mousemove --window "$wid" 600 300 click 1   # focus inside the editor
+sleep 0.5
+xdotool key v
+sleep 1.0
+import -window "$wid" "$out/key-v-spectrum.png" || fail "screenshot after V"
+differs "$out/preset-loaded.png" "$out/key-v-spectrum.png" || fail "V changed nothing"
+xdotool key e
+for _ in $(seq 40); do ls "$HOME/Pictures/Zandrel/"Zandrel-*.png >/dev/null 2>&1 && break; sleep 0.25; done
+shot=$(ls "$HOME/Pictures/Zandrel/"Zandrel-*.png 2>/dev/null | head -1)
+[ -n "$shot" ] || fail "E wrote no snapshot into Pictures/Zandrel"
+size=$(identify -format "%w %h" "$shot") || fail "the snapshot does not decode"
+[ "$size" = "2200 1260" ] || fail "the snapshot is $size, not 2200 1260"
+cp "$shot" "$out/snapshot.png"
 
 echo "== close the window"
 "$closer" "$wid" || fail "no window to close"

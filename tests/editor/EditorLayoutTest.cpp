@@ -136,7 +136,7 @@ TEST_F (EditorLayout, OverlaysGetTheirBoundsWhenPresent)
     EditorAccess::panelBackdrop (*editor) = std::make_unique<PanelBackdrop>();
     EditorAccess::preferencePanel (*editor) = std::make_unique<PreferencePanel>();
     EditorAccess::calibrationPanel (*editor) = std::make_unique<CalibrationPanel> (fixture.processor->parameters);
-    EditorAccess::aboutPanel (*editor) = std::make_unique<AboutPanel>();
+    EditorAccess::aboutPanel (*editor) = std::make_unique<AboutPanel> ("Version 1.3.4");
     EditorAccess::gameOverlay (*editor) = std::make_unique<SpaceInvadersOverlay>();
 
     struct Case { R area; R backdrop, preferences, calibration, about; };

@@ -18,6 +18,8 @@ struct TestAccess<ZandrelAudioProcessorEditor>
 {
     using Editor = ZandrelAudioProcessorEditor;
     static auto& contentRoot (Editor& e) { return e.contentRoot; }
+    static auto& uiController (Editor& e) { return e.uiController; }
+    static auto& keyboardEngagement (Editor& e) { return e.keyboardEngagement; }
     static HeaderBar* headerBar (Editor& e) { return e.headerBar.get(); }
     static auto& footerBar (Editor& e) { return e.footerBar; }
     static auto& hintBar (Editor& e) { return e.hintBar; }

@@ -1,0 +1,174 @@
+// The editor's keyboard commands: key routing and the actions the command table runs.
+#include "ZandrelAudioProcessorEditor.h"
+
+#include "SpaceInvadersOverlay.h"
+#include "core/ZandrelAudioProcessor.h"
+#include "panels/CalibrationPanel.h"
+#include "services/AnalyzerSettings.h"
+#include "services/AppSettings.h"
+
+EditorKeyContext ZandrelAudioProcessorEditor::makeKeyContext()
+{
+    EditorKeyContext context;
+    context.gameOpen = gameOverlay != nullptr;
+    context.engagementMissing = keyboardEngagement.blocksKeys();
+    context.shortcutsEnabled = AppSettings::getKeyboardShortcutsEnabled();
+    context.closeGame = [this] { closeGame(); };
+    context.closeOpenPanel = [this]
+    {
+        // The preference panel's cancel comes with the preferences; until then it never opens.
+        if (calibrationPanel != nullptr && calibrationPanel->onClose)
+        {
+            calibrationPanel->onClose();
+            return true;
+        }
+        return false;
+    };
+    return context;
+}
+
+bool ZandrelAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    return routeEditorKey (uiController, key, makeKeyContext());
+}
+
+bool ZandrelAudioProcessorEditor::keyStateChanged (bool, juce::Component*)
+{
+    routeEditorModifierKeys (uiController, makeKeyContext());
+    return false;
+}
+
+void ZandrelAudioProcessorEditor::modifierKeysChanged (const juce::ModifierKeys&)
+{
+    routeEditorModifierKeys (uiController, makeKeyContext());
+}
+
+namespace
+{
+    /** A pill's next index, set and repainted, without its change callback. */
+    int advancePill (DropdownPill& pill, int count)
+    {
+        const int next = (pill.getSelectedIndex() + 1) % count;
+        pill.setSelectedIndex (next);
+        pill.repaint();
+        return next;
+    }
+
+    /** What a click on the toggle's main area does: flip without notification, then onToggle. */
+    void clickToggle (ToggleButton& toggle)
+    {
+        toggle.setToggleState (! toggle.getToggleState(), juce::dontSendNotification);
+        if (toggle.onToggle)
+            toggle.onToggle();
+    }
+
+    bool flipWithoutCallback (juce::Button& button)
+    {
+        const bool on = ! button.getToggleState();
+        button.setToggleState (on, juce::dontSendNotification);
+        return on;
+    }
+}
+
+UIController::Actions ZandrelAudioProcessorEditor::makeKeyActions()
+{
+    UIController::Actions a;
+
+    a.isReferenceAvailable = [this] { return audioProcessor.referenceActive.load(); };
+    a.setListening = [this] (bool on) { setListeningToReference (on); };
+    a.setReferenceAvailable = [this] (bool available) { setReferenceAvailable (available); };
+    a.getPillState = [this]
+    {
+        UIController::PillState pills;
+        pills.frozen = spectrumAnalyzer.isFrozen();
+        pills.primary = footerBar.primaryToggle.getToggleState();
+        pills.secondary = footerBar.secondaryToggle.getToggleState();
+        pills.listening = audioProcessor.monitorReference.load(); // what the listen indicator shows
+        pills.stereo = footerBar.stereoToggle.getToggleState();
+        return pills;
+    };
+    a.setFrozen = [this] (bool frozen)
+    {
+        spectrumAnalyzer.setFrozen (frozen);
+        oscilloscopeView.setFrozen (frozen);
+        waterfallView.setFrozen (frozen);
+        footerBar.freezeToggle.setToggleState (frozen, juce::dontSendNotification);
+    };
+    a.togglePrimary = [this] { clickToggle (footerBar.primaryToggle); };
+    a.toggleSecondary = [this] { clickToggle (footerBar.secondaryToggle); };
+    a.togglePrimaryOutput = [this] { footerBar.toggleOutputEnable (false); };
+    a.toggleSecondaryOutput = [this] { footerBar.toggleOutputEnable (true); };
+    a.setListeningIndicator = [this] (bool on)
+    {
+        footerBar.setListeningIndicator (on);
+        setListeningToReference (on);
+    };
+    a.toggleGhost = [this] { footerBar.setGhostPill (! footerBar.ghostToggle.getToggleState()); };
+    a.toggleHold = [this] { spectrumAnalyzer.setInfinitePeakHold (flipWithoutCallback (footerBar.holdToggle)); };
+    a.toggleFullscreen = [this]
+    {
+        setAnalyserFullscreen (! analyserFullscreen);
+        spectrumAnalyzer.setFullscreenButtonState (analyserFullscreen);
+    };
+    a.cycleChannelMode = [this]
+    {
+        // M/S, L/R, TRN and round again: L+R is reached only through the pill.
+        auto& pill = footerBar.channelModePill;
+        const int next = advancePill (pill, 3);
+        if (pill.onChange)
+            pill.onChange (next);
+    };
+    a.cycleSlope = [this]
+    {
+        spectrumAnalyzer.setSlopeDb (HintBar::slopeValues[advancePill (hintBar.slopePill, 5)]);
+        AppSettings::saveAnalyzerSettings (spectrumAnalyzer);
+    };
+    a.cycleDecay = [this]
+    {
+        spectrumAnalyzer.setCurveDecay (HintBar::decayValues[advancePill (hintBar.decayPill, 4)]);
+        AppSettings::saveAnalyzerSettings (spectrumAnalyzer);
+    };
+    a.cycleOverlap = [this]
+    {
+        spectrumAnalyzer.setOverlapFactor (HintBar::overlapValues[advancePill (hintBar.overlapPill, 6)]);
+        AppSettings::saveAnalyzerSettings (spectrumAnalyzer);
+    };
+    a.cycleFftSize = [this]
+    {
+        spectrumAnalyzer.setFftOrder (8 + advancePill (hintBar.fftPill, 9));
+        AppSettings::saveAnalyzerSettings (spectrumAnalyzer);
+    };
+    a.setStereoPanelVisible = [this] (bool visible) { setSidePanel (true, visible); };
+    a.cycleViewMode = [this]
+    {
+        const auto next = viewMode == ViewMode::Spectrum ? ViewMode::Oscilloscope
+                        : viewMode == ViewMode::Oscilloscope ? ViewMode::Waterfall
+                                                             : ViewMode::Spectrum;
+        setViewMode (next);
+        footerBar.setViewMode (static_cast<int> (next));
+    };
+    a.toggleSpectralColouring = [this]
+    {
+        if (viewMode == ViewMode::Oscilloscope)
+            oscilloscopeView.setSpectralColouring (flipWithoutCallback (footerBar.spectralToggle));
+    };
+    a.toggleSplitView = [this]
+    {
+        if (viewMode == ViewMode::Oscilloscope)
+        {
+            const bool split = ! oscilloscopeView.isSplitView();
+            oscilloscopeView.setSplitView (split);
+            AppSettings::setSplitView (split);
+        }
+        else if (viewMode == ViewMode::Spectrum)
+        {
+            const bool split = ! spectrumAnalyzer.isSplitSpectrum();
+            spectrumAnalyzer.setSplitSpectrum (split);
+            AppSettings::setSplitSpectrum (split);
+        }
+    };
+    a.takeSnapshot = [this] { takeSnapshot(); };
+    a.toggleReferencePanel = [this] { footerBar.toggleReferencePanel(); };
+
+    return a;
+}

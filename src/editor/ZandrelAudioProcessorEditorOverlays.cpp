@@ -1,0 +1,194 @@
+// The editor's overlays (About, calibration, the game), their deferred deletion, and snapshots.
+#include "ZandrelAudioProcessorEditor.h"
+
+#include "AboutPanel.h"
+#include "PanelBackdrop.h"
+#include "SnapshotExporter.h"
+#include "SpaceInvadersOverlay.h"
+#include "core/ZandrelAudioProcessor.h"
+#include "panels/CalibrationPanel.h"
+#include "preferences/PreferencePanel.h"
+#include "services/BuildInfo.h"
+
+namespace
+{
+    template <typename Panel>
+    void fireOnClose (const std::unique_ptr<Panel>& panel)
+    {
+        if (panel != nullptr && panel->onClose)
+            panel->onClose();
+    }
+
+    juce::String channelModeName (int index)
+    {
+        switch (index)
+        {
+            case 1: return "Left/Right";
+            case 2: return "Tonal/Transient";
+            case 3: return "Mono (L+R)";
+            default: return "Mid/Side";
+        }
+    }
+}
+
+template <typename Panel>
+void ZandrelAudioProcessorEditor::closePanelLater (std::unique_ptr<Panel> ZandrelAudioProcessorEditor::*member)
+{
+    auto& panel = this->*member;
+    if (panel != nullptr)
+        panel->setVisible (false);
+    if (panelBackdrop != nullptr)
+        panelBackdrop->setVisible (false);
+
+    // SafePointers, not raw addresses: a newer overlay may be built where a deleted one was.
+    juce::MessageManager::callAsync (
+        [safeThis = juce::Component::SafePointer<ZandrelAudioProcessorEditor> (this),
+         hiddenPanel = juce::Component::SafePointer<juce::Component> (panel.get()),
+         hiddenBackdrop = juce::Component::SafePointer<juce::Component> (panelBackdrop.get()), member]
+        {
+            if (safeThis == nullptr)
+                return;
+
+            auto& editor = *safeThis;
+            if (hiddenPanel != nullptr && (editor.*member).get() == hiddenPanel.getComponent())
+                (editor.*member).reset();
+            if (hiddenBackdrop != nullptr && editor.panelBackdrop.get() == hiddenBackdrop.getComponent())
+                editor.panelBackdrop.reset();
+        });
+}
+
+template <typename Panel>
+void ZandrelAudioProcessorEditor::showPanel (Panel& panel, std::function<void()> onBackdropClick)
+{
+    panelBackdrop = std::make_unique<PanelBackdrop>();
+    panelBackdrop->onClick = std::move (onBackdropClick);
+    contentRoot.addAndMakeVisible (*panelBackdrop);
+    contentRoot.addAndMakeVisible (panel);
+    resized();
+}
+
+void ZandrelAudioProcessorEditor::togglePreferences()
+{
+    // The preference panel itself comes later; until then this only closes the other kinds.
+    fireOnClose (calibrationPanel);
+    fireOnClose (aboutPanel);
+}
+
+void ZandrelAudioProcessorEditor::toggleCalibration()
+{
+    fireOnClose (aboutPanel);
+
+    if (calibrationPanel != nullptr)
+    {
+        fireOnClose (calibrationPanel);
+        return;
+    }
+
+    calibrationPanel = std::make_unique<CalibrationPanel> (audioProcessor.parameters);
+    calibrationPanel->setHintManager (&hintManager);
+    calibrationPanel->onClose = [this] { closePanelLater (&ZandrelAudioProcessorEditor::calibrationPanel); };
+    showPanel (*calibrationPanel, [this] { fireOnClose (calibrationPanel); });
+}
+
+void ZandrelAudioProcessorEditor::toggleAbout()
+{
+    fireOnClose (calibrationPanel);
+
+    if (aboutPanel != nullptr)
+    {
+        fireOnClose (aboutPanel);
+        return;
+    }
+
+    aboutPanel = std::make_unique<AboutPanel> ("Version " + juce::String (BuildInfo::versionString));
+    aboutPanel->onClose = [this] { closePanelLater (&ZandrelAudioProcessorEditor::aboutPanel); };
+    showPanel (*aboutPanel, [this] { fireOnClose (aboutPanel); });
+
+    if (aboutPanel->isShowing())
+        aboutPanel->grabKeyboardFocus();
+}
+
+void ZandrelAudioProcessorEditor::toggleGame()
+{
+    if (gameOverlay != nullptr)
+    {
+        closeGame();
+        return;
+    }
+
+    gameOverlay = std::make_unique<SpaceInvadersOverlay>();
+    gameOverlay->onClose = [this] { closeGame(); };
+    contentRoot.addAndMakeVisible (*gameOverlay);
+    gameOverlay->setBounds (0, 0, contentRoot.getWidth(), contentRoot.getHeight());
+    gameOverlay->toFront (true);
+    if (gameOverlay->isShowing())
+        gameOverlay->grabKeyboardFocus();
+}
+
+void ZandrelAudioProcessorEditor::closeGame()
+{
+    // The game stays visible until the message arrives; only the game that asked is deleted.
+    juce::MessageManager::callAsync (
+        [safeThis = juce::Component::SafePointer<ZandrelAudioProcessorEditor> (this),
+         game = juce::Component::SafePointer<juce::Component> (gameOverlay.get())]
+        {
+            if (safeThis == nullptr || game == nullptr || safeThis->gameOverlay.get() != game.getComponent())
+                return;
+
+            safeThis->gameOverlay.reset();
+            if (safeThis->isShowing())
+                safeThis->grabKeyboardFocus();
+        });
+}
+
+void ZandrelAudioProcessorEditor::takeSnapshot()
+{
+    const bool panelShown = (preferencePanel != nullptr && preferencePanel->isVisible())
+                         || (calibrationPanel != nullptr && calibrationPanel->isVisible())
+                         || (aboutPanel != nullptr && aboutPanel->isVisible());
+    if (panelShown || gameOverlay != nullptr)
+    {
+        ++snapshotAttempt;
+        snapshotHint = hintManager.push ("KEY E", "Close the panel first", 30);
+        return;
+    }
+
+    SnapshotExporter::SnapshotInfo info;
+    info.version = BuildInfo::versionString;
+    info.channelModeName = channelModeName (footerBar.channelModePill.getSelectedIndex());
+    switch (viewMode)
+    {
+        case ViewMode::Spectrum:
+            info.viewName = "Spectrum";
+            info.settingsText = "FFT " + juce::String (1 << spectrumAnalyzer.getFftOrder())
+                              + "  |  Slope " + juce::String (spectrumAnalyzer.getSlopeDb(), 1) + " dB/oct"
+                              + "  |  " + juce::String (juce::roundToInt (spectrumAnalyzer.getMinDb())) + ".."
+                              + juce::String (juce::roundToInt (spectrumAnalyzer.getMaxDb())) + " dB";
+            break;
+        case ViewMode::Oscilloscope: info.viewName = "Oscilloscope"; break;
+        case ViewMode::Waterfall:    info.viewName = "Waterfall"; break;
+        default: break;
+    }
+
+    snapshotHint.release();
+    ++snapshotAttempt;
+    const auto file = SnapshotExporter::saveSnapshot (contentRoot, info);
+
+    if (file == juce::File())
+    {
+        snapshotHint = hintManager.push ("KEY E", "Snapshot failed to save", 30);
+        return;
+    }
+
+    SnapshotExporter::reveal (file);
+    const auto folderName = SnapshotExporter::getFolderDisplayName();
+    snapshotHint = hintManager.push ("KEY E", folderName.isNotEmpty() ? "Saved to " + folderName : juce::String ("Snapshot saved"), 30);
+
+    // Clears only the hint it set: a later attempt's hint stays.
+    juce::Timer::callAfterDelay (2500, [safeThis = juce::Component::SafePointer<ZandrelAudioProcessorEditor> (this),
+                                        attempt = snapshotAttempt]
+    {
+        if (safeThis != nullptr && safeThis->snapshotAttempt == attempt)
+            safeThis->snapshotHint.release();
+    });
+}
