@@ -5,6 +5,7 @@
 #include "PanelBackdrop.h"
 #include "SnapshotExporter.h"
 #include "SpaceInvadersOverlay.h"
+#include "WebPageOpener.h"
 #include "core/ZandrelAudioProcessor.h"
 #include "panels/CalibrationPanel.h"
 #include "preferences/PreferencePanel.h"
@@ -100,7 +101,9 @@ void ZandrelAudioProcessorEditor::toggleAbout()
         return;
     }
 
-    aboutPanel = std::make_unique<AboutPanel> ("Version " + juce::String (BuildInfo::versionString));
+    aboutPanel = std::make_unique<AboutPanel> ("Version " + juce::String (BuildInfo::versionString),
+                                               juce::String (BuildInfo::homePageUrl));
+    aboutPanel->openLink = [] (const juce::String& url) { WebPageOpener::open (url); };
     aboutPanel->onClose = [this] { closePanelLater (&ZandrelAudioProcessorEditor::aboutPanel); };
     showPanel (*aboutPanel, [this] { fireOnClose (aboutPanel); });
 
