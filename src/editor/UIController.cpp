@@ -76,6 +76,16 @@ UIController::~UIController()
     captureKeyHandler = nullptr;
 }
 
+void UIController::getKeyCodes (int (&codes)[AppSettings::numKeyCommands]) const
+{
+    std::copy (std::begin (keyCodes), std::end (keyCodes), codes);
+}
+
+void UIController::setKeyCodes (const int (&codes)[AppSettings::numKeyCommands])
+{
+    std::copy (std::begin (codes), std::end (codes), keyCodes);
+}
+
 void UIController::setDefaultKeyCodes()
 {
     for (int i = 0; i < AppSettings::numKeyCommands; ++i)

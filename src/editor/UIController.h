@@ -1,5 +1,6 @@
 #pragma once
 
+#include "preferences/IKeyBindingHost.h"
 #include "services/AppSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -39,7 +40,7 @@ juce::String keyCommandName (int index);
     the UI actions the editor fills in. handleKey maps one key press to an action; the Ctrl gesture
     flips listening to the reference. Message thread.
 */
-class UIController
+class UIController : public IKeyBindingHost
 {
 public:
     struct PillState
@@ -78,7 +79,12 @@ public:
     };
 
     UIController();
-    ~UIController();
+    ~UIController() override;
+
+    // The Keys page's view of the commands.
+    void setCaptureKeyHandler (CaptureHandler handler) override { captureKeyHandler = std::move (handler); }
+    void getKeyCodes (int (&codes)[AppSettings::numKeyCommands]) const override;
+    void setKeyCodes (const int (&codes)[AppSettings::numKeyCommands]) override;
 
     void setDefaultKeyCodes();
     void setActiveControls (IVisualizerControls* controls) noexcept { activeControls = controls; }

@@ -1,3 +1,4 @@
+#include "editor/UIController.h"
 #include "preferences/KeysTab.h"
 #include "services/AppSettings.h"
 #include "support/PreferenceTabAccess.h"
@@ -136,6 +137,25 @@ namespace
         host.press ('K');
         EXPECT_EQ (text (freeze), "K");
         EXPECT_EQ (text (ghost), "G");
+    }
+
+    TEST (KeysTabWithTheEditorsController, CapturesThroughTheControllerAndSavesIntoIt)
+    {
+        UIController controller;
+        controller.setDefaultKeyCodes();
+        KeysTab tab;
+        tab.setKeyBindingHost (&controller);
+        tab.loadBindings();
+        tab.setSize (480, 500);
+
+        Tab::button (tab, ghost).onClick();
+        EXPECT_TRUE (controller.handleKey (juce::KeyPress ('q'))); // taken by the page, not a command
+        EXPECT_EQ (Tab::button (tab, ghost).getButtonText(), "Q");
+        EXPECT_FALSE (controller.captureKeyHandler) << "the capture is one-shot";
+
+        int before[AppSettings::numKeyCommands];
+        controller.getKeyCodes (before);
+        EXPECT_EQ (before[ghost], 'G') << "nothing reaches the controller before Save";
     }
 
     TEST_F (KeysTabTest, KeyNames)
