@@ -441,6 +441,9 @@ TEST_F (EditorKeys, SnapshotFallsBackToTheDesktop)
     EXPECT_EQ (hint().description, "Saved to Desktop/Zandrel");
     ASSERT_EQ (noReveal.revealed.size(), 1);
     EXPECT_EQ (noReveal.revealed[0].getParentDirectory(), home.getChildFile ("Desktop/Zandrel"));
+
+    // Let the hint's one-shot timer run, so that it is not left pending at exit.
+    EXPECT_TRUE (pumpUntil ([&] { return hint().description != "Saved to Desktop/Zandrel"; }, 6000));
 }
 
 TEST_F (EditorKeys, SnapshotIsRefusedWithAPanelOrTheGame)
