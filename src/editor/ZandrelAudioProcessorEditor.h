@@ -145,6 +145,10 @@ private:
     UIController::Actions makeKeyActions();
     template <typename Panel>
     void closePanelLater (std::unique_ptr<Panel> ZandrelAudioProcessorEditor::*member);
+    /** The settings handlers: each change reaches the views, the meter panels, the processor or the window. */
+    void connectPreferenceHandlers (PreferencePanel& panel);
+    /** Cancels an open settings panel; false when none is open. */
+    bool cancelPreferences();
     template <typename Panel>
     void showPanel (Panel& panel, std::function<void()> onBackdropClick);
 

@@ -4,6 +4,7 @@
 #include "SpaceInvadersOverlay.h"
 #include "core/ZandrelAudioProcessor.h"
 #include "panels/CalibrationPanel.h"
+#include "preferences/PreferencePanel.h"
 #include "services/AnalyzerSettings.h"
 #include "services/AppSettings.h"
 
@@ -16,7 +17,8 @@ EditorKeyContext ZandrelAudioProcessorEditor::makeKeyContext()
     context.closeGame = [this] { closeGame(); };
     context.closeOpenPanel = [this]
     {
-        // The preference panel's cancel comes with the preferences; until then it never opens.
+        if (cancelPreferences())
+            return true;
         if (calibrationPanel != nullptr && calibrationPanel->onClose)
         {
             calibrationPanel->onClose();

@@ -1,4 +1,4 @@
-// The editor's overlays (About, calibration, the game), their deferred deletion, and snapshots.
+// The editor's overlays (settings, About, calibration, the game), their deferred deletion, and snapshots.
 #include "ZandrelAudioProcessorEditor.h"
 
 #include "AboutPanel.h"
@@ -70,13 +70,52 @@ void ZandrelAudioProcessorEditor::showPanel (Panel& panel, std::function<void()>
 
 void ZandrelAudioProcessorEditor::togglePreferences()
 {
-    // The preference panel itself comes later; until then this only closes the other kinds.
     fireOnClose (calibrationPanel);
     fireOnClose (aboutPanel);
+
+    if (preferencePanel != nullptr)
+    {
+        preferencePanel->cancel();
+        return;
+    }
+
+    preferencePanel = std::make_unique<PreferencePanel> (spectrumAnalyzer, audioProcessor.parameters, spectrumAnalyzer,
+                                                         &oscilloscopeView, [this] { applyThemeColours(); });
+    connectPreferenceHandlers (*preferencePanel);
+    preferencePanel->setUiController (&uiController);
+    preferencePanel->loadKeyBindings();
+    preferencePanel->onClose = [this] { closePanelLater (&ZandrelAudioProcessorEditor::preferencePanel); };
+    showPanel (*preferencePanel, [this] { cancelPreferences(); });
+}
+
+void ZandrelAudioProcessorEditor::connectPreferenceHandlers (PreferencePanel& panel)
+{
+    panel.onTraceColoursChange = [this] { syncOscilloscopeColours(); };
+    panel.onUiScaleChange = [this] (float scale) { setUiScale (scale); };
+    panel.onTextScaleChange = [this] (float) { applyTextScale(); };
+    panel.onHighDpiSpectrumChange = [this] (bool on) { spectrumAnalyzer.setHighDpiRendering (on); };
+    panel.onRendererChange = [this] (bool) { applyRendererPreference(); };
+    panel.onGoniometerModeChange = [this] (GoniometerMode mode) { stereoMeteringPanel.setGoniometerMode (mode); };
+    panel.onFollowNyquistChange = [this] (bool on) { waterfallView.setFollowNyquist (on); };
+    panel.onBandHintsChange = [this] (bool on) { spectrumAnalyzer.setBandHintsVisible (on); };
+    panel.onPianoKeyboardChange = [this] (bool on) { spectrumAnalyzer.setPianoKeyboardVisible (on); };
+    panel.onLufsScaleChange = [this] (float minLufs, float maxLufs) { lufsMeterPanel.setScaleRange (minLufs, maxLufs); };
+    panel.onLufsTargetChange = [this] (float target) { lufsMeterPanel.setTargetLufs (target); };
+    panel.onResetOnPlayChange = [this] (bool on) { audioProcessor.resetLoudnessOnPlay.store (on); };
+}
+
+bool ZandrelAudioProcessorEditor::cancelPreferences()
+{
+    if (preferencePanel == nullptr)
+        return false;
+
+    preferencePanel->cancel();
+    return true;
 }
 
 void ZandrelAudioProcessorEditor::toggleCalibration()
 {
+    cancelPreferences();
     fireOnClose (aboutPanel);
 
     if (calibrationPanel != nullptr)
@@ -93,6 +132,7 @@ void ZandrelAudioProcessorEditor::toggleCalibration()
 
 void ZandrelAudioProcessorEditor::toggleAbout()
 {
+    cancelPreferences();
     fireOnClose (calibrationPanel);
 
     if (aboutPanel != nullptr)

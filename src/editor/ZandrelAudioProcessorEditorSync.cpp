@@ -3,6 +3,7 @@
 #include "ZandrelAudioProcessorEditor.h"
 
 #include "core/ZandrelAudioProcessor.h"
+#include "preferences/PreferencePanel.h"
 #include "ui/ThemePalette.h"
 
 namespace
@@ -181,6 +182,8 @@ void ZandrelAudioProcessorEditor::applyTextScale()
     applyThemeColours();
     resized();
     resizeDescendants (*this);
+    if (preferencePanel != nullptr)
+        preferencePanel->refreshTextScale();
 }
 
 void ZandrelAudioProcessorEditor::syncOscilloscopeColours()

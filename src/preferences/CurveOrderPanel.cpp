@@ -160,3 +160,13 @@ void CurveOrderPanel::paint (juce::Graphics& g)
                 g.fillRect (x, rowPitch * i + y, 2, 2);
     }
 }
+
+void CurveOrderPanel::reloadStoredOrder()
+{
+    auto& drawOrder = analyser->getCurveDrawOrder();
+    drawOrder.load();
+    if (drawOrder.onChange)
+        drawOrder.onChange();
+    applyToScope (drawOrder.order);
+    syncFromAnalyser();
+}

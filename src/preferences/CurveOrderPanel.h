@@ -27,6 +27,9 @@ public:
     void applyToScope (const std::vector<int>& drawOrder);
     /** The default draw order, stored at once, then the scope and the list follow it. */
     void resetToDefault();
+    /** The stored draw order taken again by the analyser (without writing it), then the scope and
+        the list follow it. */
+    void reloadStoredOrder();
 
     static juce::String kindName (int kind);
     juce::Rectangle<int> rowBounds (int row) const noexcept;

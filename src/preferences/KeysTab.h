@@ -32,6 +32,7 @@ public:
 
     void applyThemeColours() override;
     void resetToDefaults() override;
+    void reloadStoredSettings() override;
     void resized() override;
 
     static constexpr int numRows = AppSettings::numKeyCommands;

@@ -286,3 +286,34 @@ void LookTab::resized()
     placeCard (band, helpHeading,
                { { &tooltipLabel, &tooltipToggle }, { &dbCursorLabel, &dbCursorToggle }, { &bandHintsLabel, &bandHintsToggle } });
 }
+
+void LookTab::reloadStoredSettings()
+{
+    float storedTextScale = 1.0f, storedBrightness = 1.0f;
+    if (auto file = AppSettings::open())
+    {
+        const auto text = file->getDoubleValue (AppSettings::Keys::textScale, 1.0);
+        storedTextScale = (std::isfinite (text) && text > 0.0) ? (float) text : 1.0f;
+        const auto brightness = file->getDoubleValue (AppSettings::Keys::displayBrightness, 1.0);
+        storedBrightness = std::isfinite (brightness) ? juce::jlimit (0.0f, 2.0f, (float) brightness) : 1.0f;
+    }
+
+    const auto uiScale = AppSettings::getUiScale (1.0f);
+    uiScaleBox.setSelectedId (uiScaleItemFor (uiScale), juce::dontSendNotification);
+    fire (onUiScaleChange, uiScale);
+
+    ThemePalette::setTextScale (storedTextScale);
+    syncTextSizeBox();
+    appearanceChanged();
+    fire (onTextScaleChange, storedTextScale);
+
+    const auto bandHints = AppSettings::getBandHints();
+    bandHintsToggle.setToggleState (bandHints, juce::dontSendNotification);
+    fire (onBandHintsChange, bandHints);
+    const auto piano = AppSettings::getPianoKeyboard();
+    pianoToggle.setToggleState (piano, juce::dontSendNotification);
+    fire (onPianoKeyboardChange, piano);
+
+    setBrightness (storedBrightness, false);
+    brightnessSlider.setValue (storedBrightness, juce::dontSendNotification);
+}

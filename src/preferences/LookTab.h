@@ -26,6 +26,7 @@ public:
     void applyThemeColours() override;
     void revertChanges() override;
     void resetToDefaults() override;
+    void reloadStoredSettings() override;
     void resized() override;
 
     /** Shows the Text Size item for the palette's text scale. */

@@ -23,6 +23,9 @@ public:
     virtual void revertChanges() {}
     /** The panel's Reset. */
     virtual void resetToDefaults() {}
+    /** A Cancel after a Reset has put the stored settings back: what revertChanges leaves alone
+        follows the settings file again. */
+    virtual void reloadStoredSettings() {}
 
     void paint (juce::Graphics&) override;
 

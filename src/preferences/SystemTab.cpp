@@ -81,3 +81,14 @@ void SystemTab::resized()
     placeRow (card, false, l, &highDpiLabel, &highDpiBox);
     placeRow (card, false, l, &rendererLabel, &rendererBox);
 }
+
+void SystemTab::reloadStoredSettings()
+{
+    analyticsBox.setSelectedId (idFor (AppSettings::getAnalyticsConsent()), juce::dontSendNotification);
+    const auto highDpi = AppSettings::getHighDpiSpectrum();
+    highDpiBox.setSelectedId (idFor (highDpi), juce::dontSendNotification);
+    fire (onHighDpiSpectrumChange, highDpi);
+    const auto software = AppSettings::getSoftwareRenderer();
+    rendererBox.setSelectedId (idFor (software), juce::dontSendNotification);
+    fire (onRendererChange, software);
+}

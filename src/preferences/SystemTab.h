@@ -17,6 +17,7 @@ public:
 
     void applyThemeColours() override;
     void resetToDefaults() override;
+    void reloadStoredSettings() override;
     void resized() override;
 
 private:

@@ -147,3 +147,9 @@ void TracesTab::resized()
     if (curveOrderPanel != nullptr)
         curveOrderPanel->setBounds (stacking);
 }
+
+void TracesTab::reloadStoredSettings()
+{
+    if (curveOrderPanel != nullptr)
+        curveOrderPanel->reloadStoredOrder();
+}

@@ -30,6 +30,7 @@ public:
     /** Removes the stored colours of all three themes at once, applies the current theme's
         accents and stores the default stacking. */
     void resetToDefaults() override;
+    void reloadStoredSettings() override;
     void resized() override;
 
     /** The chips show the analyser's colours. */

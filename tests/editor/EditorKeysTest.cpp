@@ -3,6 +3,7 @@
 #include "editor/SnapshotExporter.h"
 #include "editor/SpaceInvadersOverlay.h"
 #include "panels/CalibrationPanel.h"
+#include "preferences/PreferencePanel.h"
 #include "support/EditorFixture.h"
 #include "support/PumpUntil.h"
 
@@ -376,13 +377,24 @@ TEST_F (EditorKeys, OverlayStateTable)
     EXPECT_NE (calibration, nullptr);
 }
 
-TEST_F (EditorKeys, PreferencesToggleClosesTheOtherPanelsAndOpensNothingYet)
+TEST_F (EditorKeys, PreferencesToggleClosesTheOtherPanelsAndTheirDeletionLeavesItsBackdropAlone)
 {
-    editor->toggleAbout();
-    editor->togglePreferences();
-    EXPECT_FALSE (EditorAccess::aboutPanel (*editor)->isVisible());
-    EXPECT_EQ (EditorAccess::preferencePanel (*editor), nullptr);
-    EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::aboutPanel (*editor) == nullptr && EditorAccess::panelBackdrop (*editor) == nullptr; }));
+    for (const bool about : { true, false })
+    {
+        SCOPED_TRACE (about ? "About" : "calibration");
+        about ? editor->toggleAbout() : editor->toggleCalibration();
+        editor->togglePreferences();
+        ASSERT_NE (EditorAccess::preferencePanel (*editor), nullptr);
+        const auto* backdrop = EditorAccess::panelBackdrop (*editor).get();
+        EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::aboutPanel (*editor) == nullptr
+                                          && EditorAccess::calibrationPanel (*editor) == nullptr; }));
+        EXPECT_EQ (EditorAccess::panelBackdrop (*editor).get(), backdrop);
+        EXPECT_TRUE (EditorAccess::preferencePanel (*editor)->isVisible());
+
+        editor->togglePreferences(); // open: cancels
+        EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::preferencePanel (*editor) == nullptr
+                                          && EditorAccess::panelBackdrop (*editor) == nullptr; }));
+    }
 }
 
 TEST_F (EditorKeys, DestroyingTheEditorWithOverlaysOpenAndDeletionsPending)

@@ -134,7 +134,8 @@ TEST_F (EditorLayout, OverlaysGetTheirBoundsWhenPresent)
 {
     auto& root = EditorAccess::contentRoot (*editor);
     EditorAccess::panelBackdrop (*editor) = std::make_unique<PanelBackdrop>();
-    EditorAccess::preferencePanel (*editor) = std::make_unique<PreferencePanel>();
+    EditorAccess::preferencePanel (*editor) = std::make_unique<PreferencePanel> (
+        EditorAccess::spectrum (*editor), fixture.processor->parameters, EditorAccess::spectrum (*editor), nullptr, nullptr);
     EditorAccess::calibrationPanel (*editor) = std::make_unique<CalibrationPanel> (fixture.processor->parameters);
     EditorAccess::aboutPanel (*editor) = std::make_unique<AboutPanel> ("Version 1.3.4");
     EditorAccess::gameOverlay (*editor) = std::make_unique<SpaceInvadersOverlay>();

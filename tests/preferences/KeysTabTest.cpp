@@ -1,6 +1,7 @@
 #include "editor/UIController.h"
 #include "preferences/KeysTab.h"
 #include "services/AppSettings.h"
+#include "support/PreferencePagesAccess.h"
 #include "support/PreferenceTabAccess.h"
 #include "support/ScopedPalette.h"
 #include "support/UiTestHelpers.h"
@@ -8,17 +9,6 @@
 #include "ui/ZandrelLnfHolder.h"
 
 #include <gtest/gtest.h>
-
-template <>
-struct TestAccess<KeysTab>
-{
-    static auto& button (KeysTab& t, int row) { return t.rows[row].keyButton; }
-    static auto& label (KeysTab& t, int row) { return t.rows[row].label; }
-    static auto& shortcuts (KeysTab& t) { return t.shortcutsBox; }
-    static int captureIndex (KeysTab& t) { return t.captureIndex; }
-    static int code (KeysTab& t, int row) { return t.codes[row]; }
-    static auto& listContent (KeysTab& t) { return t.listContent; }
-};
 
 namespace
 {

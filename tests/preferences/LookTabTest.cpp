@@ -1,5 +1,6 @@
 #include "preferences/LookTab.h"
 #include "services/AppSettings.h"
+#include "support/PreferencePagesAccess.h"
 #include "support/PreferenceTabAccess.h"
 #include "support/RecordingSpectrumSettings.h"
 #include "support/ScopedPalette.h"
@@ -7,22 +8,6 @@
 #include "views/oscilloscope/OscilloscopeView.h"
 
 #include <gtest/gtest.h>
-
-template <>
-struct TestAccess<LookTab>
-{
-    static auto& theme (LookTab& t) { return t.themeBox; }
-    static auto& uiScale (LookTab& t) { return t.uiScaleBox; }
-    static auto& textSize (LookTab& t) { return t.textSizeBox; }
-    static auto& brightness (LookTab& t) { return t.brightnessSlider; }
-    static auto& fill (LookTab& t) { return t.fillBox; }
-    static auto& tooltip (LookTab& t) { return t.tooltipToggle; }
-    static auto& bandHints (LookTab& t) { return t.bandHintsToggle; }
-    static auto& piano (LookTab& t) { return t.pianoToggle; }
-    static auto& splitScope (LookTab& t) { return t.splitScopeToggle; }
-    static auto& dbCursor (LookTab& t) { return t.dbCursorToggle; }
-    static auto& splitSpectrum (LookTab& t) { return t.splitSpectrumToggle; }
-};
 
 namespace
 {

@@ -1,20 +1,11 @@
 #include "preferences/MetersTab.h"
 #include "services/AppSettings.h"
+#include "support/PreferencePagesAccess.h"
 #include "support/PreferenceTabAccess.h"
 #include "support/ScopedPalette.h"
 #include "ui/ThemePalette.h"
 
 #include <gtest/gtest.h>
-
-template <>
-struct TestAccess<MetersTab>
-{
-    static auto& scaleMin (MetersTab& t) { return t.scaleMinSlider; }
-    static auto& scaleMax (MetersTab& t) { return t.scaleMaxSlider; }
-    static auto& target (MetersTab& t) { return t.targetSlider; }
-    static auto& mode (MetersTab& t) { return t.goniometerModeBox; }
-    static auto& resetOnPlay (MetersTab& t) { return t.resetOnPlayToggle; }
-};
 
 namespace
 {

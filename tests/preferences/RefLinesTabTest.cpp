@@ -1,5 +1,6 @@
 #include "preferences/RefLinesTab.h"
 
+#include "support/PreferencePagesAccess.h"
 #include "support/PreferenceTabAccess.h"
 #include "support/PumpUntil.h"
 #include "support/ScopedPalette.h"
@@ -12,15 +13,6 @@
 #include <functional>
 #include <memory>
 #include <tuple>
-
-template <>
-struct TestAccess<RefLinesTab>
-{
-    static auto& rows (RefLinesTab& t) { return t.rows; }
-    static auto& addButton (RefLinesTab& t) { return t.addButton; }
-    static auto headings (RefLinesTab& t) { return std::tie (t.slopeHeading, t.anchorHeading, t.labelHeading); }
-    static const auto& sections (const RefLinesTab& t) { return t.sections; }
-};
 
 namespace
 {

@@ -1,25 +1,12 @@
 #include "preferences/SpectrumTab.h"
 #include "support/ParameterHost.h"
+#include "support/PreferencePagesAccess.h"
 #include "support/PreferenceTabAccess.h"
 #include "support/ScopedPalette.h"
 #include "support/SpectrumAnalyzerFixture.h"
 #include "ui/ThemePalette.h"
 
 #include <gtest/gtest.h>
-
-template <>
-struct TestAccess<SpectrumTab>
-{
-    static auto& minDb (SpectrumTab& t) { return t.minDbSlider; }
-    static auto& maxDb (SpectrumTab& t) { return t.maxDbSlider; }
-    static auto& minHz (SpectrumTab& t) { return t.minHzSlider; }
-    static auto& maxHz (SpectrumTab& t) { return t.maxHzSlider; }
-    static auto& toNyquist (SpectrumTab& t) { return t.toNyquistToggle; }
-    static auto& scale (SpectrumTab& t) { return t.frequencyScaleBox; }
-    static auto& interpolation (SpectrumTab& t) { return t.interpolationToggle; }
-    static auto& simplify (SpectrumTab& t) { return t.simplifyToggle; }
-    static auto& transientLength (SpectrumTab& t) { return t.transientLengthSlider; }
-};
 
 namespace
 {

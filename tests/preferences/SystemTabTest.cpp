@@ -1,18 +1,11 @@
 #include "preferences/SystemTab.h"
 #include "services/AppSettings.h"
+#include "support/PreferencePagesAccess.h"
 #include "support/PreferenceTabAccess.h"
 #include "support/ScopedPalette.h"
 #include "ui/ThemePalette.h"
 
 #include <gtest/gtest.h>
-
-template <>
-struct TestAccess<SystemTab>
-{
-    static auto& analytics (SystemTab& t) { return t.analyticsBox; }
-    static auto& highDpi (SystemTab& t) { return t.highDpiBox; }
-    static auto& renderer (SystemTab& t) { return t.rendererBox; }
-};
 
 namespace
 {

@@ -3,6 +3,7 @@
 #include "services/AnalyzerSettings.h"
 #include "services/AppSettings.h"
 #include "support/OscilloscopeAccess.h"
+#include "support/PreferencePagesAccess.h"
 #include "support/PreferenceTabAccess.h"
 #include "support/PumpUntil.h"
 #include "support/ScopedPalette.h"
@@ -16,17 +17,6 @@
 
 #include <cmath>
 #include <memory>
-
-template <>
-struct TestAccess<TracesTab>
-{
-    static auto& swatches (TracesTab& t) { return t.swatches; }
-    static auto& rowLabels (TracesTab& t) { return t.rowLabels; }
-    static auto& coloursHeading (TracesTab& t) { return t.coloursHeading; }
-    static auto& stackingHeading (TracesTab& t) { return t.stackingHeading; }
-    static CurveOrderPanel* curveOrderPanel (TracesTab& t) { return t.curveOrderPanel.get(); }
-    static const auto& sections (const TracesTab& t) { return t.sections; }
-};
 
 namespace
 {
