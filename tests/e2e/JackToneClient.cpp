@@ -1,11 +1,13 @@
 // A JACK client for the end-to-end test: plays a sine into the application's inputs, records
 // its outputs, and reports the recorded level and frequency. With --report-every it prints, as the
 // recording goes, each window's loudness and the levels at the tone's and a second frequency, so
-// a script can follow what the application plays; with --write-wav it only writes the sine as a
-// stereo WAV file (a reference file for the application) and exits.
+// a script can follow what the application plays, and SIGTERM ends it early with success; with
+// --write-wav it only writes the sine as a stereo WAV file (a reference file for the application)
+// and exits.
 #include <jack/jack.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,9 @@
 
 namespace
 {
+    volatile std::sig_atomic_t stopRequested = 0;
+    void requestStop (int) { stopRequested = 1; }
+
     struct State
     {
         jack_port_t* out[2] {};
@@ -221,8 +226,11 @@ int main (int argc, char** argv)
     std::this_thread::sleep_for (std::chrono::milliseconds (500)); // let the path settle
     s.recording = true;
     const size_t window = size_t (reportEvery * rate);
+    // A reporting run lasts as long as the script needs it, which ends it with SIGTERM.
+    if (window > 0)
+        std::signal (SIGTERM, requestStop);
     size_t reported = 0;
-    while (s.written.load() < s.recorded[0].size())
+    while (s.written.load() < s.recorded[0].size() && stopRequested == 0)
     {
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
         // One line per finished window: its end time, loudness, and the levels of the tone and the

@@ -36,6 +36,29 @@ wait_for()
     fail "timed out waiting for $what"
 }
 
+# Starts the application (its log in app-<name>.log) and waits for its window and its JACK ports;
+# sets app_pid and wid.
+launch_app() # name
+{
+    "$app" >"$work/app-$1.log" 2>&1 &
+    app_pid=$!
+    pids+=($app_pid)
+    wait_for "the $1 run's window" 80 sh -c 'xdotool search --onlyvisible --name "^Zandrel" | grep -q .'
+    wait_for "the $1 run's JACK ports" 120 sh -c 'jack_lsp | grep -q "^Zandrel:in_1$"'
+    wid=$(xdotool search --name "^Zandrel" | head -1)
+}
+
+# Closes the window like a user: the application must quit within 20 s with status 0.
+close_app() # name
+{
+    local rc
+    "$closer" "$wid" || fail "no $1 window to close"
+    for _ in $(seq 80); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.25; done
+    kill -0 "$app_pid" 2>/dev/null && fail "the $1 run did not quit within 20 s"
+    wait "$app_pid"; rc=$?
+    [ "$rc" -eq 0 ] || fail "the $1 run exited with $rc"
+}
+
 # X server on a free display.
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
@@ -100,13 +123,15 @@ awk -v d="$deviation" 'BEGIN { exit !(d > 0.01) }' || fail "the window is blank"
 
 echo "== layout: hint bar (0,576,1100,24), header (12,0,1076,40), view (12,40,1076,484), footer (12,524,1076,52)"
 [ "$w" -eq 1100 ] && [ "$h" -eq 600 ] || fail "the window is $w x $h, not 1100 x 600"
-pixel() { convert "$out/window.png" -format "%[pixel:p{$1,$2}]" info:; }
+pixel_of() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; } # file x y
+pixel() { pixel_of "$out/window.png" "$1" "$2"; }
 background=$(pixel 6 300)   # left margin beside the view
-check_pixel() # x y expected-colour what
+check_pixel_in() # file x y expected-colour what
 {
-    local got; got=$(pixel "$1" "$2")
-    [ "$got" = "$3" ] || fail "pixel ($1,$2) is $got, expected $4 ($3)"
+    local got; got=$(pixel_of "$1" "$2" "$3")
+    [ "$got" = "$4" ] || fail "pixel ($2,$3) of $(basename "$1") is $got, expected $5 ($4)"
 }
+check_pixel() { check_pixel_in "$out/window.png" "$@"; } # x y expected-colour what
 # The header is painted in the background colour; its faint bottom line marks its extent.
 header_line=$(pixel 300 39)
 [ "$background" != "$header_line" ] || fail "no line under the header: no layout to check"
@@ -207,12 +232,33 @@ size=$(identify -format "%w %h" "$shot") || fail "the snapshot does not decode"
 [ "$size" = "2200 1260" ] || fail "the snapshot is $size, not 2200 1260"
 cp "$shot" "$out/snapshot.png"
 
-echo "== close the window"
-"$closer" "$wid" || fail "no window to close"
-for _ in $(seq 80); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.25; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "the application did not quit within 20 s"; fi
-wait "$app_pid"; app_rc=$?
-[ "$app_rc" -eq 0 ] || fail "the application exited with $app_rc"
+echo "== header: the help menu's \"About Zandrel\" opens the About panel, Escape closes it"
+# The help pill is the header's last (1060,0,28,40). The panel lies at the centre (370,150,360,300),
+# a 2 px green line on its top rows. No tone plays now, so the view behind it stands still; the
+# pointer waits in the margin, where the view shows no hover read-out.
+about_shot() # name
+{
+    xdotool mousemove --window "$wid" 1094 300
+    sleep 0.5
+    import -window "$wid" "$out/$1.png" || fail "screenshot $1"
+    convert "$out/$1.png" -crop 360x300+370+150 +repage "$work/$1-region.png"
+}
+about_shot about-before
+xdotool mousemove --window "$wid" 1074 20 click 1
+sleep 0.6
+xdotool key Down Return   # "About Zandrel", the menu's first item
+sleep 1.0
+about_shot about-open
+check_pixel_in "$out/about-open.png" 550 150 "srgb(69,185,124)" "the About panel's top line"
+check_pixel_in "$out/about-open.png" 550 151 "srgb(69,185,124)" "the About panel's top line, second row"
+check_pixel_in "$out/about-open.png" 376 160 "srgb(44,48,56)" "the About panel's background"
+differs "$work/about-before-region.png" "$work/about-open-region.png" || fail "the About panel did not open"
+xdotool key Escape
+sleep 1.0
+about_shot about-closed
+differs "$work/about-before-region.png" "$work/about-closed-region.png" && fail "Escape did not close the About panel"
+
+close_app main
 grep -q 'name="filterState"' "$HOME/.config/Zandrel.settings" || fail "the plug-in state was not saved on quit"
 settings="$HOME/.config/Ombrevasso/Zandrel/Zandrel.settings"
 [ -f "$settings" ] || fail "no program settings file"
@@ -226,100 +272,143 @@ cp "$work/app.log" "$out/app.log"
 # window screenshot while it plays, then closes it like a user.
 side_panel_run() # key name
 {
-    local key="$1" name="$2" pid wid rc
+    local key="$1" name="$2"
     sed -i -e 's/name="meteringVisible" val="[^"]*"/name="meteringVisible" val="0"/' \
            -e 's/name="lufsVisible" val="[^"]*"/name="lufsVisible" val="0"/' \
            -e "s/name=\"$key\" val=\"0\"/name=\"$key\" val=\"1\"/" "$settings"
-    "$app" >"$work/app-$name.log" 2>&1 &
-    pid=$!
-    pids+=($pid)
-    wait_for "the $name run's window" 80 sh -c 'xdotool search --onlyvisible --name "^Zandrel" | grep -q .'
-    wait_for "the $name run's JACK ports" 120 sh -c 'jack_lsp | grep -q "^Zandrel:in_1$"'
+    launch_app "$name"
     "$tone" --target Zandrel --seconds 8 --freq 997 --level-db -20 >"$out/tone-$name.txt" &
     local tone_pid=$!
     sleep 6
-    wid=$(xdotool search --name "^Zandrel" | head -1)
     import -window "$wid" "$out/$name.png" || fail "$name screenshot"
     wait "$tone_pid" || fail "the $name run's output does not carry the tone"
-    "$closer" "$wid" || fail "no $name window to close"
-    for _ in $(seq 80); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
-    kill -0 "$pid" 2>/dev/null && fail "the $name run did not quit within 20 s"
-    wait "$pid"; rc=$?
-    [ "$rc" -eq 0 ] || fail "the $name run exited with $rc"
+    close_app "$name"
     grep -q "name=\"$key\" val=\"1\"" "$settings" || fail "the $name run did not keep $key"
 }
 
 echo "== loudness panel and stereo panel, each while a -20 dBFS 997 Hz tone plays"
 side_panel_run lufsVisible loudness-panel
 side_panel_run meteringVisible stereo-panel
-# Reference comparison: a 3000 Hz reference file, 12 dB below the 1250 Hz mix tone, is seeded as
-# the only recent file; REF opens the strip, the file pill's recent menu loads it while the tone
-# plays, and the GHOST toggle's listen zone switches listening on and off. The tone client reports
-# each 0.5 s window of the output (loudness, and the levels at both frequencies re the tone), so
-# the output must carry the reference alone at the mix's loudness while listening, and the mix
-# alone again afterwards. Positions in a 1100 x 600 window at UI scale 1 with the spectrum view:
-# REF (377,536,124,28), GHOST (505,536,75,28) with its zone in the first 25 px, and the strip
-# above the footer at (12,468,1076,56) with the file pill at (195,482,125,28).
+
+# The last run plays the 1250 Hz mix tone at -12 dBFS throughout, and the tone client reports each
+# 0.5 s window of the output: its loudness, the levels at 1250 Hz and at 3000 Hz re the tone, and
+# its frequency. Each step below acts, then judges the last window that began after it.
+report="$out/tone-reference.txt"
+click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.6; }
+# The last full window; after a wait of 3 s it began at least 2 s after the last action.
+out_window() { sleep 3; grep '^window' "$report" | tail -1; }
+out_field() { awk -v n="$2" '{ print $n }' <<<"$1"; } # loudness 6, at the tone 11, at 3000 Hz 16, frequency 19
+near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; exit !(a != "" && d <= t && d >= -t) }'; }
+below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "" && a + 0 < b + 0) }'; }
+is_mix() { near "$(out_field "$1" 11)" 0 0.1 && below "$(out_field "$1" 16)" -60 && near "$(out_field "$1" 19)" 1250 2; }
+is_reference() { near "$(out_field "$1" 19)" 3000 5 && below "$(out_field "$1" 11)" -60; }
+
+# Reference comparison: a 3000 Hz reference file, 12 dB below the mix tone, is seeded as the only
+# recent file; REF opens the strip, the file pill's recent menu loads it while the tone plays, and
+# the GHOST toggle's listen zone switches listening on and off. The output must carry the reference
+# alone at the mix's loudness while listening, and the mix alone again afterwards. Positions in a
+# 1100 x 600 window at UI scale 1 with the spectrum view: REF (377,536,124,28), GHOST
+# (505,536,75,28) with its zone in the first 25 px, and the strip above the footer at
+# (12,468,1076,56) with the file pill at (195,482,125,28).
 reference_run()
 {
-    local ref="$work/reference-3k.wav" pid wid rc report="$out/tone-reference.txt"
+    local ref="$work/reference-3k.wav"
     "$tone" --write-wav "$ref" --freq 3000 --level-db -24 --seconds 20 || fail "cannot write the reference file"
     sed -i -e '/name="refRecentFiles"/d' -e 's/name="meteringVisible" val="[^"]*"/name="meteringVisible" val="0"/' \
            -e 's/name="lufsVisible" val="[^"]*"/name="lufsVisible" val="0"/' \
            -e "s|</PROPERTIES>|  <VALUE name=\"refRecentFiles\" val=\"$ref\"/>\n</PROPERTIES>|" "$settings"
     grep -q "name=\"refRecentFiles\" val=\"$ref\"" "$settings" || fail "cannot seed refRecentFiles"
-    "$app" >"$work/app-reference.log" 2>&1 &
-    pid=$!
-    pids+=($pid)
-    wait_for "the reference run's window" 80 sh -c 'xdotool search --onlyvisible --name "^Zandrel" | grep -q .'
-    wait_for "the reference run's JACK ports" 120 sh -c 'jack_lsp | grep -q "^Zandrel:in_1$"'
-    wid=$(xdotool search --name "^Zandrel" | head -1)
-    "$tone" --target Zandrel --seconds 30 --freq 1250 --level-db -12 --second-freq 3000 --report-every 0.5 >"$report" &
-    local tone_pid=$!
-    pids+=($tone_pid)
-    ref_click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.6; }
-    # The last full window; after a wait of 3 s it began at least 2 s after the last action.
-    ref_window() { sleep 3; grep '^window' "$report" | tail -1; }
-    ref_field() { awk -v n="$2" '{ print $n }' <<<"$1"; } # loudness 6, at the tone 11, at 3000 Hz 16, frequency 19
-    ref_near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; exit !(a != "" && d <= t && d >= -t) }'; }
-    ref_below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "" && a + 0 < b + 0) }'; }
+    launch_app reference
+    # Long enough for every step; stopped with SIGTERM when they are done.
+    "$tone" --target Zandrel --seconds 200 --freq 1250 --level-db -12 --second-freq 3000 --report-every 0.5 >"$report" &
+    report_pid=$!
+    pids+=($report_pid)
 
-    ref_click 50 550; xdotool key Down Return; sleep 0.8   # the spectrum view, so the toggles sit where given
-    ref_click 439 550                                      # REF: the strip opens
-    ref_click 257 496; xdotool key Down; sleep 0.1; xdotool key Down Return  # the recent file, below "Open File..."
-    local mix; mix=$(ref_window)
+    click_at 50 550; xdotool key Down Return; sleep 0.8   # the spectrum view, so the toggles sit where given
+    click_at 439 550                                      # REF: the strip opens
+    click_at 257 496; xdotool key Down; sleep 0.1; xdotool key Down Return  # the recent file, below "Open File..."
+    local mix; mix=$(out_window)
     echo "mix:       $mix"
     xdotool mousemove --window "$wid" 1094 300; sleep 0.5   # the margin: no hover read-out in the view
     import -window "$wid" "$out/reference-strip.png" || fail "reference strip screenshot"
 
-    ref_click 515 550                                      # the GHOST toggle's listen zone: on
-    local on; on=$(ref_window)
+    click_at 515 550                                      # the GHOST toggle's listen zone: on
+    local on; on=$(out_window)
     echo "listening: $on"
     import -window "$wid" "$out/reference-listening.png" || fail "reference listening screenshot"
-    ref_click 515 550                                      # and off
-    local off; off=$(ref_window)
+    click_at 515 550                                      # and off
+    local off; off=$(out_window)
     echo "mix again: $off"
     [ -n "$mix" ] && [ -n "$on" ] && [ -n "$off" ] || fail "the tone client reported no windows"
 
-    ref_near "$(ref_field "$mix" 11)" 0 0.1 && ref_below "$(ref_field "$mix" 16)" -60 || fail "before listening the output is not the mix: $mix"
-    ref_near "$(ref_field "$on" 19)" 3000 5 || fail "listening does not play the reference: $on"
-    ref_below "$(ref_field "$on" 11)" -60 || fail "the mix is still heard while listening: $on"
+    is_mix "$mix" || fail "before listening the output is not the mix: $mix"
+    is_reference "$on" || fail "listening does not play the reference: $on"
     # The match uses the mix's integrated loudness, which a few seconds after the tone began still
     # holds its onset blocks and reads about 0.15 dB low; hence 0.3 dB.
-    ref_near "$(ref_field "$on" 6)" "$(ref_field "$mix" 6)" 0.3 || fail "the reference is not at the mix's loudness: $on, mix $mix"
-    ref_near "$(ref_field "$off" 11)" 0 0.1 && ref_below "$(ref_field "$off" 16)" -60 && ref_near "$(ref_field "$off" 19)" 1250 2 \
-        || fail "after listening the output is not the mix again: $off"
-    echo "reference level at 3000 Hz while listening: $(ref_field "$on" 16) dB re the tone (the file lies at -12 dB)"
-
-    wait "$tone_pid" || fail "the reference run's tone client failed"
-    "$closer" "$wid" || fail "no reference window to close"
-    for _ in $(seq 80); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
-    kill -0 "$pid" 2>/dev/null && fail "the reference run did not quit within 20 s"
-    wait "$pid"; rc=$?
-    [ "$rc" -eq 0 ] || fail "the reference run exited with $rc"
-    grep -q "name=\"refRecentFiles\" val=\"$ref" "$settings" || fail "the reference run lost refRecentFiles"
+    near "$(out_field "$on" 6)" "$(out_field "$mix" 6)" 0.3 || fail "the reference is not at the mix's loudness: $on, mix $mix"
+    is_mix "$off" || fail "after listening the output is not the mix again: $off"
+    echo "reference level at 3000 Hz while listening: $(out_field "$on" 16) dB re the tone (the file lies at -12 dB)"
 }
 
 echo "== reference strip: load from the recent menu while the tone plays, listen to it matched, back to the mix"
 reference_run
-echo "PASS: tone passed at its level, editor shown ($out/window.png), clean quit; side panels ($out/loudness-panel.png, $out/stereo-panel.png)"
+
+echo "== keys: a bare Ctrl switches listening to the reference, a second one back to the mix"
+# With the pointer over the oscilloscope: the view under the pointer gets the modifier change first.
+xdotool mousemove --window "$wid" 600 300 click 1   # focus inside the editor
+sleep 0.5
+xdotool key v   # the oscilloscope
+sleep 0.8
+xdotool key ctrl
+ctrl_on=$(out_window)
+echo "Ctrl:       $ctrl_on"
+import -window "$wid" "$out/key-ctrl-listening.png" || fail "screenshot after Ctrl"
+xdotool key ctrl
+ctrl_off=$(out_window)
+echo "Ctrl again: $ctrl_off"
+is_reference "$ctrl_on" || fail "a bare Ctrl does not switch listening to the reference: $ctrl_on"
+is_mix "$ctrl_off" || fail "a second bare Ctrl does not bring the mix back: $ctrl_off"
+xdotool key v v   # through the waterfall back to the spectrum, where the footer's pills sit as given
+sleep 0.8
+
+echo "== keys: Shift+1 mutes the primary output, Shift+1 again brings it back"
+# In mid/side the tone, equal on both channels, is all mid: with the primary output muted, silence.
+choose 150 550 1 mute-mid-side   # M/S, the channel pill's first mode
+xdotool key shift+1
+muted=$(out_window)
+echo "muted:      $muted"
+import -window "$wid" "$out/key-shift1-muted.png" || fail "screenshot after Shift+1"
+xdotool key shift+1
+unmuted=$(out_window)
+echo "unmuted:    $unmuted"
+below "$(out_field "$muted" 6)" -70 && below "$(out_field "$muted" 11)" -60 || fail "Shift+1 does not silence the mid output: $muted"
+is_mix "$unmuted" || fail "a second Shift+1 does not bring the mix back: $unmuted"
+
+echo "== header: CAL opens the calibration panel; its test signal replaces the input in the output"
+# The CAL pill ends 8 px before the snapshot pill (988,0,28,40). The panel lies at (472,36,620,450),
+# its "Test Signal" toggle at (592,74,484,30); while the signal is on, a red line runs over the
+# panel's top 3 rows. The default signal: a 1000 Hz sine at -18 dBFS on both channels, -18 LUFS.
+click_at 961 20
+import -window "$wid" "$out/calibration-panel.png" || fail "screenshot calibration-panel"
+click_at 640 89
+cal_on=$(out_window)
+echo "test tone:  $cal_on"
+import -window "$wid" "$out/calibration-signal.png" || fail "screenshot calibration-signal"
+click_at 640 89
+xdotool key Escape
+cal_off=$(out_window)
+echo "mix again:  $cal_off"
+xdotool mousemove --window "$wid" 1094 300; sleep 0.5   # the margin: no hover read-out in the view
+import -window "$wid" "$out/calibration-closed.png" || fail "screenshot calibration-closed"
+check_pixel_in "$out/calibration-panel.png" 700 60 "srgb(44,48,56)" "the calibration panel's background"
+check_pixel_in "$out/calibration-signal.png" 700 37 "srgb(255,80,80)" "the test signal's red line"
+[ "$(pixel_of "$out/calibration-closed.png" 700 60)" != "srgb(44,48,56)" ] || fail "Escape did not close the calibration panel"
+near "$(out_field "$cal_on" 19)" 1000 2 && near "$(out_field "$cal_on" 6)" -18 0.3 && below "$(out_field "$cal_on" 11)" -60 \
+    || fail "the output does not carry the calibration tone alone: $cal_on"
+is_mix "$cal_off" || fail "with the test signal off the output is not the mix again: $cal_off"
+
+kill -TERM "$report_pid"
+wait "$report_pid" || fail "the reporting tone client failed"
+close_app reference
+grep -q "name=\"refRecentFiles\" val=\"$work/reference-3k.wav" "$settings" || fail "the reference run lost refRecentFiles"
+echo "PASS: tone passed at its level, editor shown ($out/window.png), clean quit; side panels ($out/loudness-panel.png, $out/stereo-panel.png); reference, Ctrl, Shift+1 and the calibration tone in the output"

@@ -149,6 +149,31 @@ TEST_F (EditorKeys, CtrlEdgeSwitchesListeningOnlyWhileAReferenceIsAvailable)
     AppSettings::setKeyboardShortcutsEnabled (true);
 }
 
+TEST_F (EditorKeys, CtrlReachesTheEditorFromTheViewUnderThePointer)
+{
+    // X11 sends a bare modifier press to the component under the pointer, which passes it up.
+    const struct { ViewMode view; const char* name; } rows[] = {
+        { ViewMode::Spectrum, "spectrum" }, { ViewMode::Oscilloscope, "oscilloscope" }, { ViewMode::Waterfall, "waterfall" }
+    };
+    fixture.processor->referenceActive = true;
+    auto& monitor = fixture.processor->monitorReference;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        editor->setViewMode (row.view);
+        juce::Component& view = row.view == ViewMode::Spectrum ? static_cast<juce::Component&> (EditorAccess::spectrum (*editor))
+                              : row.view == ViewMode::Oscilloscope ? static_cast<juce::Component&> (EditorAccess::oscilloscope (*editor))
+                                                                   : EditorAccess::waterfall (*editor);
+        const bool before = monitor.load();
+        for (const auto mods : { ctrlMod, juce::ModifierKeys() })
+        {
+            juce::ModifierKeys::currentModifiers = mods;
+            view.modifierKeysChanged (mods);
+        }
+        EXPECT_NE (monitor.load(), before) << "the press switches listening";
+    }
+}
+
 TEST_F (EditorKeys, AnAvailabilityChangeEndsListening)
 {
     fixture.processor->referenceActive = true;

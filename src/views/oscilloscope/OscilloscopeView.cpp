@@ -295,6 +295,10 @@ void OscilloscopeView::modifierKeysChanged (const juce::ModifierKeys& mods)
 {
     if (isMouseOver (false))
         showHint (mods.isAltDown());
+
+    // The peer hands a bare modifier press to the component under the pointer; the editor's
+    // Ctrl gesture needs it too.
+    juce::Component::modifierKeysChanged (mods);
 }
 
 void OscilloscopeView::mouseDown (const juce::MouseEvent& e)
