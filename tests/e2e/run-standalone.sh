@@ -258,6 +258,7 @@ sleep 1.0
 about_shot about-closed
 differs "$work/about-before-region.png" "$work/about-closed-region.png" && fail "Escape did not close the About panel"
 
+echo "== close the window"
 close_app main
 grep -q 'name="filterState"' "$HOME/.config/Zandrel.settings" || fail "the plug-in state was not saved on quit"
 settings="$HOME/.config/Ombrevasso/Zandrel/Zandrel.settings"
