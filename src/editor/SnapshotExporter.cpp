@@ -70,7 +70,7 @@ namespace SnapshotExporter
     void drawLogo (juce::Graphics& g, int y, int height)
     {
         Logo logo;
-        logo.setBounds (0, 0, juce::roundToInt (height * logoWidth / (float) bandHeight), height);
+        logo.setBounds (0, 0, juce::roundToInt ((float) (height * logoWidth) / (float) bandHeight), height);
         g.drawImageAt (logo.createComponentSnapshot (logo.getLocalBounds(), true, 1.0f), 0, y);
     }
 

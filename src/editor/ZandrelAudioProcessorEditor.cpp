@@ -287,7 +287,7 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
         const auto size = AppSettings::getEditorSize();
         const int width = juce::jlimit (minWidth, maxWidth, size.width);
         const int height = juce::jlimit (minHeight, maxHeight, size.height);
-        setSize (juce::roundToInt (width * uiScale), juce::roundToInt (height * uiScale));
+        setSize (juce::roundToInt ((float) width * uiScale), juce::roundToInt ((float) height * uiScale));
         setResizable (true, true);
         setResizeLimits (juce::roundToInt (minWidth * uiScale), juce::roundToInt (minHeight * uiScale),
                          juce::roundToInt (maxWidth * uiScale), juce::roundToInt (maxHeight * uiScale));
@@ -370,8 +370,8 @@ ZandrelAudioProcessorEditor::~ZandrelAudioProcessorEditor()
 
     if (auto settings = AppSettings::open())
     {
-        settings->setValue (AppSettings::Keys::editorWidth, juce::roundToInt (getWidth() / uiScale));
-        settings->setValue (AppSettings::Keys::editorHeight, juce::roundToInt (getHeight() / uiScale));
+        settings->setValue (AppSettings::Keys::editorWidth, juce::roundToInt ((float) getWidth() / uiScale));
+        settings->setValue (AppSettings::Keys::editorHeight, juce::roundToInt ((float) getHeight() / uiScale));
     }
     if (auto settings = AppSettings::open())
     {

@@ -21,7 +21,7 @@ void ZandrelAudioProcessorEditor::ContentRoot::resized()
 
 void ZandrelAudioProcessorEditor::resized()
 {
-    contentRoot.setBounds (0, 0, juce::roundToInt (getWidth() / uiScale), juce::roundToInt (getHeight() / uiScale));
+    contentRoot.setBounds (0, 0, juce::roundToInt ((float) getWidth() / uiScale), juce::roundToInt ((float) getHeight() / uiScale));
     contentRoot.setTransform (juce::AffineTransform::scale (uiScale, uiScale));
     layoutContent (contentRoot.getLocalBounds());
 }
@@ -33,8 +33,8 @@ void ZandrelAudioProcessorEditor::setUiScale (float scale)
     uiScale = scale;
     setResizeLimits (juce::roundToInt (1100 * scale), juce::roundToInt (600 * scale),
                      juce::roundToInt (2200 * scale), juce::roundToInt (1200 * scale));
-    setSize (juce::roundToInt (juce::roundToInt (width / oldScale) * scale),
-             juce::roundToInt (juce::roundToInt (height / oldScale) * scale));
+    setSize (juce::roundToInt ((float) juce::roundToInt ((float) width / oldScale) * scale),
+             juce::roundToInt ((float) juce::roundToInt ((float) height / oldScale) * scale));
 }
 
 void ZandrelAudioProcessorEditor::setAnalyserFullscreen (bool on)

@@ -3,6 +3,7 @@
 
 #include "core/SharedStrings.h"
 #include "services/PresetManager.h"
+#include "support/DisplayTrees.h"
 #include "support/EditorFixture.h"
 #include "support/OscilloscopeAccess.h"
 #include "support/WaterfallAccess.h"
@@ -114,60 +115,13 @@ namespace
             editor.applyDisplayState (tree);
         }
 
-        /** A tree as a saved state brings it back: every value text. */
-        static juce::ValueTree asRestored (const juce::ValueTree& typed)
-        {
-            const auto xml = typed.createXml();
-            return juce::ValueTree::fromXml (*xml);
-        }
-
-        /** Every bound property away from its default, each within its range. */
-        static juce::ValueTree nonDefaultTree()
-        {
-            juce::ValueTree t (Ids::Display);
-            const auto set = [&t] (const juce::Identifier& id, const juce::var& v) { t.setProperty (id, v, nullptr); };
-            set (Ids::channelMode, 2);
-            set (Ids::viewMode, 2);
-            set (Ids::vScale, 3);
-            set (Ids::timeDivision, 5);
-            set (Ids::timeOffset, 0.25);
-            set (Ids::spectralColoring, true);
-            set (Ids::primaryVisible, false);
-            set (Ids::secondaryVisible, false);
-            set (Ids::ghostVisible, false);
-            set (Ids::infinitePeak, true);
-            set (Ids::wtfFftIndex, 2);
-            set (Ids::wtfScrollSpeed, 0);
-            set (Ids::wtfReassign, false);
-            set (Ids::wtfColorScheme, 3);
-            set (Ids::fftOrder, 11);
-            set (Ids::overlapFactor, 16);
-            set (Ids::curveDecay, (double) 0.85f);
-            set (Ids::slope, (double) 4.5f);
-            set (Ids::smoothing, 2);
-            set (Ids::refPanelVisible, true);
-            set (Ids::refFilePath, juce::String());
-            set (Ids::refLoopStart, 5.0);
-            set (Ids::refLoopEnd, 25.0);
-            set (Ids::refMatchLoudness, false);
-            set (Ids::refTrimDb, -3.5);
-            set (Ids::refSource, 1);
-            return t;
-        }
-
         EditorFixture fixture;
         ZandrelAudioProcessorEditor& editor;
     };
 
-    /** The properties on which two trees disagree, for the failure message. */
-    juce::StringArray differences (const juce::ValueTree& a, const juce::ValueTree& b)
-    {
-        juce::StringArray names;
-        for (const auto& id : DisplayIds::viewProperties())
-            if (a.hasProperty (id) != b.hasProperty (id) || a.getProperty (id) != b.getProperty (id))
-                names.add (id.toString() + ": " + a.getProperty (id).toString() + " / " + b.getProperty (id).toString());
-        return names;
-    }
+    using DisplayTrees::asRestored;
+    using DisplayTrees::differences;
+    using DisplayTrees::nonDefault;
 }
 
 TEST_F (DisplayStateBinderTest, ValuesAreClampedAsTheyAreApplied)
@@ -272,7 +226,7 @@ TEST_F (DisplayStateBinderTest, ReferenceSourceFollowsTheStoredOneOrThePath)
 
 TEST_F (DisplayStateBinderTest, CaptureAfterApplyGivesTheAppliedValuesAndIsStable)
 {
-    const auto applied = nonDefaultTree();
+    const auto applied = nonDefault();
     editor.applyDisplayState (applied);
 
     const auto first = capture();
@@ -292,7 +246,7 @@ TEST_F (DisplayStateBinderTest, CaptureAfterApplyGivesTheAppliedValuesAndIsStabl
 
 TEST_F (DisplayStateBinderTest, ARestoredTextTreeAppliesLikeATypedOne)
 {
-    const auto typed = nonDefaultTree();
+    const auto typed = nonDefault();
     editor.applyDisplayState (typed);
     const auto fromTyped = capture();
 
@@ -357,7 +311,7 @@ TEST_F (DisplayStateBinderTest, JunkInATreeLeavesSaneValues)
 
 TEST_F (DisplayStateBinderTest, RoundTripThroughTheProcessorState)
 {
-    editor.applyDisplayState (nonDefaultTree());
+    editor.applyDisplayState (nonDefault());
     const auto live = capture();
     editor.storeDisplayState();
     juce::MemoryBlock blob;
@@ -376,7 +330,7 @@ TEST_F (DisplayStateBinderTest, RoundTripThroughTheProcessorState)
 TEST_F (DisplayStateBinderTest, RoundTripThroughAPresetFile)
 {
     auto& presets = EditorAccess::presetManager (editor);
-    editor.applyDisplayState (nonDefaultTree());
+    editor.applyDisplayState (nonDefault());
     const auto live = capture();
     ASSERT_TRUE (presets.savePreset ("Everything"));
     EXPECT_FALSE (presets.isDirty());
@@ -466,6 +420,11 @@ TEST_F (DisplayStateBinderTest, LoopIsClampedAndWrittenOnlyWhenBothEndsAreNumber
         { "huge start", 1.0e300, 1.0e300, DisplayStateBinder::maxLoopStartSeconds, DisplayStateBinder::maxLoopStartSeconds + 60.0 },
         { "NaN end leaves the loop", 3.0, nan, 2.0, 9.0 },
         { "junk start leaves the loop", "abc", 30.0, 2.0, 9.0 },
+        { "NaN start leaves the loop", nan, 30.0, 2.0, 9.0 },
+        { "both NaN", nan, nan, 2.0, 9.0 },
+        { "NaN as text", "nan", "NaN", 2.0, 9.0 },
+        { "infinite start", infinity, 30.0, 2.0, 9.0 },
+        { "infinite end", 3.0, -infinity, 2.0, 9.0 },
     };
 
     for (const auto& c : cases)

@@ -1,44 +1,37 @@
-// Feeds arbitrary bytes to the processor's state restore. A rejected blob must leave the state
-// exactly as it was; an accepted one must leave every parameter finite and in range, the test
-// signal off, and must save and restore to the same bytes.
+// Feeds arbitrary bytes to the processor's state restore, with the editor open. A rejected blob
+// must leave the state exactly as it was; an accepted one must leave every parameter finite and
+// in range, the test signal off, must save and restore to the same bytes, and once the editor has
+// applied it, every view property it shows must be finite and in its range.
+#include "FuzzEditor.h"
 #include "core/Parameters.h"
-#include "core/ZandrelAudioProcessor.h"
-#include "support/TestHome.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 
 namespace
 {
-    ZandrelAudioProcessor* processor = nullptr;
+    using FuzzEditor::require;
 
-    juce::MemoryBlock save()
+    juce::MemoryBlock save (ZandrelAudioProcessor& processor)
     {
         juce::MemoryBlock block;
-        processor->getStateInformation (block);
+        processor.getStateInformation (block);
         return block;
     }
 
-    void require (bool condition)
+    void checkParameters (ZandrelAudioProcessor& processor)
     {
-        if (! condition)
-            __builtin_trap();
-    }
-
-    void checkParameters()
-    {
-        for (auto* parameter : processor->getParameters())
+        for (auto* parameter : processor.getParameters())
         {
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
             require (ranged != nullptr);
-            const float value = processor->parameters.getRawParameterValue (ranged->paramID)->load();
+            const float value = processor.parameters.getRawParameterValue (ranged->paramID)->load();
             const auto& range = ranged->getNormalisableRange();
             require (std::isfinite (value) && value >= range.start && value <= range.end);
             require (std::isfinite (ranged->getValue()));
         }
-        require (processor->parameters.getRawParameterValue (ParamIds::testSignalEnable)->load() == 0.0f);
+        require (processor.parameters.getRawParameterValue (ParamIds::testSignalEnable)->load() == 0.0f);
     }
 }
 
@@ -47,18 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // No real settings file is touched, and JUCE stays initialised for the whole run.
-    static TestHome home;
-    juce::initialiseJuce_GUI();
-    processor = new ZandrelAudioProcessor();
-    // JUCE is shut down here rather than by a static initialiser: its list of objects deleted at
-    // shutdown is itself a static, made after such an initialiser and so destroyed before it.
-    std::atexit ([]
-    {
-        delete processor;
-        processor = nullptr;
-        juce::shutdownJuce_GUI();
-    });
+    (void) FuzzEditor::harness(); // JUCE, the processor and the editor stay for the whole run
     return 0;
 }
 
@@ -67,22 +49,30 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > static_cast<std::size_t> (std::numeric_limits<int>::max()))
         return 0;
 
-    const auto before = save();
-    const int generation = processor->stateGeneration.load();
+    auto& h = FuzzEditor::harness();
+    auto& processor = *h.processor;
 
-    processor->setStateInformation (data, static_cast<int> (size));
+    // The open editor stores what it shows first, on the message thread, as in a host.
+    const auto before = save (processor);
+    const int generation = processor.stateGeneration.load();
 
-    if (processor->stateGeneration.load() == generation)
+    processor.setStateInformation (data, static_cast<int> (size));
+
+    if (processor.stateGeneration.load() == generation)
     {
-        require (save() == before);
+        require (save (processor) == before);
         return 0;
     }
 
-    checkParameters();
+    checkParameters (processor);
 
-    const auto first = save();
-    processor->setStateInformation (first.getData(), static_cast<int> (first.getSize()));
-    require (processor->stateGeneration.load() == generation + 2);
-    require (save() == first);
+    // Until the editor has seen the restore, a save hands back what was restored.
+    const auto first = save (processor);
+    processor.setStateInformation (first.getData(), static_cast<int> (first.getSize()));
+    require (processor.stateGeneration.load() == generation + 2);
+    require (save (processor) == first);
+
+    h.settle();
+    h.checkShown();
     return 0;
 }

@@ -1,78 +1,58 @@
-// Feeds arbitrary bytes to the preset loader as a preset file. Whatever the file holds, loading
-// must not crash, and every parameter must end up finite and inside its range.
+// Feeds arbitrary bytes to the editor's preset manager as a preset file. Whatever the file holds,
+// loading must not crash, every parameter must end up finite and inside its range, and every view
+// property the editor then shows must be finite and in its range; what was loaded must save and
+// load again.
+#include "FuzzEditor.h"
 #include "services/PresetManager.h"
-#include "support/ParameterHost.h"
-
-#include <juce_events/juce_events.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <memory>
+#include <cstdint>
 
 namespace
 {
-    struct Harness
+    using FuzzEditor::require;
+
+    void checkParameters (ZandrelAudioProcessor& processor)
     {
-        Harness()
+        for (auto* p : processor.getParameters())
         {
-            // A private HOME: the preset folder lies inside it.
-            home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("zandrel-fuzz-home", {}, false);
-            home.createDirectory();
-            ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-            ::unsetenv ("XDG_CONFIG_HOME");
-
-            manager = std::make_unique<PresetManager> (host.parameters);
-            manager->captureDisplayState = [this] { return views.createCopy(); };
-            manager->applyDisplayState = [this] (const juce::ValueTree& t) { views = t.createCopy(); };
-            file = manager->getPresetFolder().getChildFile ("Fuzz.xml");
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+            require (ranged != nullptr);
+            const auto& range = ranged->getNormalisableRange();
+            const auto plain = processor.parameters.getRawParameterValue (ranged->paramID)->load();
+            require (std::isfinite (ranged->getValue()) && std::isfinite (plain) && plain >= range.start && plain <= range.end);
         }
-
-        ~Harness() { home.deleteRecursively(); }
-
-        void checkParameters() const
-        {
-            for (auto* p : host.getParameters())
-            {
-                auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-                const auto& range = ranged->getNormalisableRange();
-                const auto plain = host.parameters.getRawParameterValue (ranged->paramID)->load();
-                if (! std::isfinite (ranged->getValue()) || ! std::isfinite (plain)
-                    || plain < range.start || plain > range.end)
-                    std::abort();
-            }
-        }
-
-        juce::ScopedJuceInitialiser_GUI juceInit;
-        juce::File home;
-        ParameterHost host;
-        juce::ValueTree views { PresetManager::createDefaultDisplayState() };
-        std::unique_ptr<PresetManager> manager;
-        juce::File file;
-    };
-
-    Harness& harness()
-    {
-        static Harness h;
-        return h;
     }
 }
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    auto& h = harness();
-    if (! h.file.replaceWithData (data, size))
+    (void) FuzzEditor::harness(); // JUCE, the processor and the editor stay for the whole run
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    auto& h = FuzzEditor::harness();
+    auto& presets = EditorAccess::presetManager (*h.editor);
+    const auto file = presets.getPresetFolder().getChildFile ("Fuzz.xml");
+    if (! file.replaceWithData (data, size))
         return 0;
 
-    h.manager->loadPreset ({ "Fuzz", h.file });
-    h.checkParameters();
-    (void) h.manager->isDirty();
+    presets.loadPreset ({ "Fuzz", file });
+    checkParameters (*h.processor);
+    (void) presets.isDirty();
+    h.settle();
+    h.checkShown();
 
     // What was loaded must save and load again.
-    if (h.manager->savePreset ("Fuzz"))
-        h.manager->loadPreset ({ "Fuzz", h.file });
-    h.checkParameters();
+    if (presets.savePreset ("Fuzz"))
+        presets.loadPreset ({ "Fuzz", file });
+    checkParameters (*h.processor);
+    h.settle();
+    h.checkShown();
     return 0;
 }

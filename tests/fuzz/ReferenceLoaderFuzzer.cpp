@@ -95,6 +95,9 @@ namespace
     }
 }
 
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     if (const char* seeds = std::getenv ("ZANDREL_WRITE_SEEDS"))
