@@ -11,6 +11,8 @@
 #include "support/TestHome.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace FuzzEditor
@@ -46,6 +48,20 @@ namespace FuzzEditor
         {
             require (pumpPendingMessages (2000));
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
+
+        /** Every parameter finite and inside its range. */
+        void checkParameters() const
+        {
+            for (auto* parameter : processor->getParameters())
+            {
+                auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+                require (ranged != nullptr);
+                const auto& range = ranged->getNormalisableRange();
+                const float plain = processor->parameters.getRawParameterValue (ranged->paramID)->load();
+                require (std::isfinite (plain) && plain >= range.start && plain <= range.end);
+                require (std::isfinite (ranged->getValue()));
+            }
         }
 
         /** The screen: every view property the editor shows is finite and in its range. */
@@ -98,4 +114,14 @@ namespace FuzzEditor
         thread_local Harness h;
         return h;
     }
+}
+
+// Each fuzzer includes this header once and defines LLVMFuzzerTestOneInput.
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    (void) FuzzEditor::harness(); // JUCE, the processor and the editor stay for the whole run
+    return 0;
 }

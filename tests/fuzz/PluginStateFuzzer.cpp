@@ -5,7 +5,7 @@
 #include "FuzzEditor.h"
 #include "core/Parameters.h"
 
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -20,28 +20,11 @@ namespace
         return block;
     }
 
-    void checkParameters (ZandrelAudioProcessor& processor)
+    void checkParameters (FuzzEditor::Harness& h)
     {
-        for (auto* parameter : processor.getParameters())
-        {
-            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-            require (ranged != nullptr);
-            const float value = processor.parameters.getRawParameterValue (ranged->paramID)->load();
-            const auto& range = ranged->getNormalisableRange();
-            require (std::isfinite (value) && value >= range.start && value <= range.end);
-            require (std::isfinite (ranged->getValue()));
-        }
-        require (processor.parameters.getRawParameterValue (ParamIds::testSignalEnable)->load() == 0.0f);
+        h.checkParameters();
+        require (h.processor->parameters.getRawParameterValue (ParamIds::testSignalEnable)->load() == 0.0f);
     }
-}
-
-extern "C" int LLVMFuzzerInitialize (int*, char***);
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
-
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    (void) FuzzEditor::harness(); // JUCE, the processor and the editor stay for the whole run
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -64,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
     }
 
-    checkParameters (processor);
+    checkParameters (h);
 
     // Until the editor has seen the restore, a save hands back what was restored.
     const auto first = save (processor);

@@ -5,34 +5,8 @@
 #include "FuzzEditor.h"
 #include "services/PresetManager.h"
 
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
-
-namespace
-{
-    using FuzzEditor::require;
-
-    void checkParameters (ZandrelAudioProcessor& processor)
-    {
-        for (auto* p : processor.getParameters())
-        {
-            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-            require (ranged != nullptr);
-            const auto& range = ranged->getNormalisableRange();
-            const auto plain = processor.parameters.getRawParameterValue (ranged->paramID)->load();
-            require (std::isfinite (ranged->getValue()) && std::isfinite (plain) && plain >= range.start && plain <= range.end);
-        }
-    }
-}
-
-extern "C" int LLVMFuzzerInitialize (int*, char***);
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
-
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    (void) FuzzEditor::harness(); // JUCE, the processor and the editor stay for the whole run
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
@@ -43,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
 
     presets.loadPreset ({ "Fuzz", file });
-    checkParameters (*h.processor);
+    h.checkParameters();
     (void) presets.isDirty();
     h.settle();
     h.checkShown();
@@ -51,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     // What was loaded must save and load again.
     if (presets.savePreset ("Fuzz"))
         presets.loadPreset ({ "Fuzz", file });
-    checkParameters (*h.processor);
+    h.checkParameters();
     h.settle();
     h.checkShown();
     return 0;
