@@ -145,6 +145,8 @@ namespace
             { "file", [] (Editor& e, P&) { return juce::var (panel (e).filePath); } },
             { "file loaded", [] (Editor& e, P&) { return juce::var (panel (e).analysis.ok); } },
             { "file pill", [] (Editor& e, P&) { return juce::var (panel (e).fileButton.getButtonText()); } },
+            { "waveform length", [] (Editor& e, P&) { return juce::var (panel (e).waveform.durationSeconds); } },
+            { "reference caption", [] (Editor& e, P&) { return juce::var (footer (e).referenceToggle.getButtonText()); } },
             { "waveform message", [] (Editor& e, P&) { return juce::var (panel (e).waveform.message); } },
             { "loop start", [] (Editor& e, P&) { return juce::var (panel (e).waveform.loopStart); } },
             { "loop end", [] (Editor& e, P&) { return juce::var (panel (e).waveform.loopEnd); } },
@@ -282,6 +284,8 @@ namespace
 
         void expectSameScreen (Editor& restored, ZandrelAudioProcessor& processor)
         {
+            // As in the session, the audio thread renders the playing file and reports it in effect.
+            processor.referenceActive.store (processor.referencePlayer.playing.load() && processor.referencePlayer.hasBuffer.load());
             restored.timerCallback(); // as above
             const auto back = capture (restored);
             EXPECT_TRUE (DisplayTrees::differences (back, session).isEmpty()) << DisplayTrees::differences (back, session).joinIntoString ("; ");
