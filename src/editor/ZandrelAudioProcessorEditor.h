@@ -180,6 +180,7 @@ private:
     std::unique_ptr<CalibrationPanel> calibrationPanel;
     std::unique_ptr<AboutPanel> aboutPanel;
     std::unique_ptr<PanelBackdrop> panelBackdrop;
+    juce::Component::SafePointer<juce::Component> backdropPanel; // the panel the backdrop was made for
     PanelDivider panelDivider;
     std::unique_ptr<SpaceInvadersOverlay> gameOverlay;
     PerformanceDisplay performanceDisplay;

@@ -38,14 +38,18 @@ void ZandrelAudioProcessorEditor::closePanelLater (std::unique_ptr<Panel> Zandre
     auto& panel = this->*member;
     if (panel != nullptr)
         panel->setVisible (false);
-    if (panelBackdrop != nullptr)
-        panelBackdrop->setVisible (false);
+
+    // A closing panel closed once more (Escape before its deletion arrived) may find the backdrop
+    // of a newer panel in the member: that one stays.
+    auto* backdrop = panel != nullptr && backdropPanel.getComponent() == panel.get() ? panelBackdrop.get() : nullptr;
+    if (backdrop != nullptr)
+        backdrop->setVisible (false);
 
     // SafePointers, not raw addresses: a newer overlay may be built where a deleted one was.
     juce::MessageManager::callAsync (
         [safeThis = juce::Component::SafePointer<ZandrelAudioProcessorEditor> (this),
          hiddenPanel = juce::Component::SafePointer<juce::Component> (panel.get()),
-         hiddenBackdrop = juce::Component::SafePointer<juce::Component> (panelBackdrop.get()), member]
+         hiddenBackdrop = juce::Component::SafePointer<juce::Component> (backdrop), member]
         {
             if (safeThis == nullptr)
                 return;
@@ -63,6 +67,7 @@ void ZandrelAudioProcessorEditor::showPanel (Panel& panel, std::function<void()>
 {
     panelBackdrop = std::make_unique<PanelBackdrop>();
     panelBackdrop->onClick = std::move (onBackdropClick);
+    backdropPanel = &panel;
     contentRoot.addAndMakeVisible (*panelBackdrop);
     contentRoot.addAndMakeVisible (panel);
     resized();

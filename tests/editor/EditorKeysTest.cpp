@@ -5,6 +5,7 @@
 #include "panels/CalibrationPanel.h"
 #include "preferences/PreferencePanel.h"
 #include "support/EditorFixture.h"
+#include "support/NoReveal.h"
 #include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,6 @@ namespace
     const juce::ModifierKeys shiftMod (juce::ModifierKeys::shiftModifier);
     const juce::ModifierKeys ctrlMod (juce::ModifierKeys::ctrlModifier);
     const juce::ModifierKeys altMod (juce::ModifierKeys::altModifier);
-
-    /** Keeps the real file browser out of the tests. */
-    struct NoReveal
-    {
-        NoReveal() : previous (SnapshotExporter::setRevealer ([this] (const juce::File& f) { revealed.add (f); })) {}
-        ~NoReveal() { SnapshotExporter::setRevealer (std::move (previous)); }
-        SnapshotExporter::Revealer previous;
-        juce::Array<juce::File> revealed;
-    };
 
     class EditorKeys : public ::testing::Test
     {

@@ -100,4 +100,9 @@ struct TestAccess<PreferencePanel>
     static PreferenceTab& tab (PreferencePanel& p, int i) { return *p.tabs[(size_t) i]; }
     static int selectedTab (PreferencePanel& p) { return p.selectedTab; }
     static auto& keysTab (PreferencePanel& p) { return p.keysTab; }
+    static auto& spectrumTab (PreferencePanel& p) { return p.spectrumTab; }
+    static auto& tracesTab (PreferencePanel& p) { return p.tracesTab; }
+    static auto& lookTab (PreferencePanel& p) { return p.lookTab; }
+    static auto& metersTab (PreferencePanel& p) { return p.metersTab; }
+    static auto& systemTab (PreferencePanel& p) { return p.systemTab; }
 };

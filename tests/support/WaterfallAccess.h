@@ -14,6 +14,7 @@ struct TestAccess<WaterfallView>
     static int colourScheme (const WaterfallView& v) noexcept { return static_cast<int> (v.colourScheme); }
     static bool isFrozen (const WaterfallView& v) noexcept { return v.frozen; }
     static bool isSplitView (const WaterfallView& v) noexcept { return v.splitView; }
+    static bool followsNyquist (const WaterfallView& v) noexcept { return v.followNyquist; }
     static float brightness (const WaterfallView& v) noexcept { return v.brightness; }
     static float physicalScale (const WaterfallView& v) noexcept { return v.physicalScale; }
     static const FrequencyAxis& axis (const WaterfallView& v) noexcept { return v.axis; }
