@@ -241,6 +241,11 @@ namespace
           CloseWay::nothing, false },
         { "APressOnTheView", [] (EditorPreferences&, OnFakeWindow& w) { w.click ({ 100, 200 }); }, CloseWay::nothing, false },
         { "Escape", [] (EditorPreferences& t, OnFakeWindow&) { EXPECT_TRUE (t.pressEscape()); }, CloseWay::nothing, false },
+        { "EscapeWithShortcutsOff", [] (EditorPreferences& t, OnFakeWindow&)
+          {
+              AppSettings::setKeyboardShortcutsEnabled (false);
+              EXPECT_TRUE (t.pressEscape());
+          }, CloseWay::nothing, false },
         { "ItsCancelPill", [] (EditorPreferences& t, OnFakeWindow&) { Panel::cancelButton (*t.panel()).onClick(); }, CloseWay::nothing, false },
         { "ItsSavePill", [] (EditorPreferences& t, OnFakeWindow&) { Panel::saveButton (*t.panel()).onClick(); }, CloseWay::nothing, true },
     };
@@ -333,6 +338,23 @@ namespace
 
         // Inside the panel a press reaches the panel, not the backdrop.
         EXPECT_TRUE (panel()->isParentOf (editor->getComponentAt (juce::Point<int> (472 + 300, 36 + 60))));
+    }
+
+    TEST_F (EditorPreferences, EscapeWhileAKeyIsCapturedEndsTheCaptureAndOnlyTheNextOneCancels)
+    {
+        auto& p = open();
+        auto& keys = Panel::keysTab (p);
+        PrefsTest::click (Panel::tabButton (p, 6));
+        keys.beginCapture (3);
+        EXPECT_TRUE (pressEscape());
+        EXPECT_TRUE (p.isVisible());
+        EXPECT_EQ (TestAccess<KeysTab>::captureIndex (keys), -1);
+        EXPECT_EQ (TestAccess<KeysTab>::button (keys, 3).getButtonText(), "G");
+        EXPECT_EQ (TestAccess<KeysTab>::code (keys, 3), 'G');
+
+        EXPECT_TRUE (pressEscape());
+        EXPECT_FALSE (p.isVisible());
+        EXPECT_TRUE (pumpUntil ([&] { return panel() == nullptr && backdrop() == nullptr; }));
     }
 
     TEST_F (EditorPreferences, SnapshotIsRefusedWhileTheSettingsAreOpen)
@@ -431,9 +453,10 @@ namespace
 
             fixture.closeEditor();
             EXPECT_TRUE (pumpPendingMessages());
+            EXPECT_EQ (box.getComponent(), nullptr) << "the selector's box went with the editor";
+            EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
             if (box != nullptr)
-                box->dismiss();
-            EXPECT_TRUE (pumpUntil ([&] { return box == nullptr; }));
+                box->dismiss(); // so that a failure here does not leak into the next test
         }
     }
 
