@@ -194,16 +194,10 @@ namespace
             return { c.primary, c.secondary, c.ghostPrimary, c.ghostSecondary };
         }
 
-        /** The footer's leftmost control: beside the settings panel, not under it. */
-        juce::Component& footerControl()
-        {
-            auto& footer = EditorAccess::footerBar (*editor);
-            juce::Component* leftmost = nullptr;
-            for (auto* c : footer.getChildren())
-                if (c->isVisible() && (leftmost == nullptr || c->getX() < leftmost->getX()))
-                    leftmost = c;
-            return leftmost != nullptr ? *leftmost : footer;
-        }
+        /** Controls whose click would show harmlessly, should a press get through: the header's
+            calibration pill and the footer's first trace toggle, both beside the settings panel. */
+        juce::Component& headerControl() { return EditorAccess::headerBar (*editor)->calPill; }
+        juce::Component& footerControl() { return EditorAccess::footerBar (*editor).primaryToggle; }
 
         /** The centre of a header or footer control, in editor pixels. */
         juce::Point<int> centreOf (juce::Component& c) { return editor->getLocalPoint (&c, c.getLocalBounds().getCentre()); }
@@ -231,12 +225,8 @@ namespace
         { "OpeningAbout", [] (EditorPreferences& t, OnFakeWindow&) { t.editor->toggleAbout(); }, CloseWay::about, false },
         { "OpeningCalibration", [] (EditorPreferences& t, OnFakeWindow&) { t.editor->toggleCalibration(); }, CloseWay::calibration, false },
         { "TheSettingsToggleAgain", [] (EditorPreferences& t, OnFakeWindow&) { t.editor->togglePreferences(); }, CloseWay::nothing, false },
-        { "APressOnTheHeader", [] (EditorPreferences& t, OnFakeWindow& w)
-          {
-              auto* header = EditorAccess::headerBar (*t.editor);
-              ASSERT_GT (header->getNumChildComponents(), 0);
-              w.click (t.centreOf (*header->getChildComponent (0)));
-          }, CloseWay::nothing, false },
+        { "APressOnTheHeader", [] (EditorPreferences& t, OnFakeWindow& w) { w.click (t.centreOf (t.headerControl())); },
+          CloseWay::nothing, false },
         { "APressOnTheFooter", [] (EditorPreferences& t, OnFakeWindow& w) { w.click (t.centreOf (t.footerControl())); },
           CloseWay::nothing, false },
         { "APressOnTheView", [] (EditorPreferences&, OnFakeWindow& w) { w.click ({ 100, 200 }); }, CloseWay::nothing, false },
@@ -262,9 +252,9 @@ namespace
             void mouseDown (const juce::MouseEvent&) override { ++presses; }
             int presses = 0;
         } underneath;
-        juce::Component* covered[] { EditorAccess::headerBar (*editor)->getChildComponent (0), &footerControl(), &analyser() };
+        juce::Component* covered[] { &headerControl(), &footerControl(), &analyser() };
         for (auto* c : covered)
-            c->addMouseListener (&underneath, false);
+            c->addMouseListener (&underneath, true);
 
         auto& p = open();
         PrefsTest::choose (TestAccess<LookTab>::theme (Panel::lookTab (p)), openingTheme == 1 ? 2 : 3);
@@ -330,8 +320,7 @@ namespace
     {
         editor->setVisible (true); // hit tests find visible components only
         open();
-        auto* header = EditorAccess::headerBar (*editor);
-        for (const auto at : { centreOf (*header->getChildComponent (0)), centreOf (footerControl()), juce::Point<int> (100, 200),
+        for (const auto at : { centreOf (headerControl()), centreOf (footerControl()), juce::Point<int> (100, 200),
                                juce::Point<int> (1099, 20), juce::Point<int> (1095, 300), juce::Point<int> (471, 300),
                                juce::Point<int> (700, 590) })
             EXPECT_EQ (editor->getComponentAt (at), backdrop()) << at.toString();
