@@ -1,5 +1,6 @@
 #include "editor/SnapshotExporter.h"
 
+#include "support/NoReveal.h"
 #include "support/ScopedPalette.h"
 #include "support/TestHome.h"
 #include "support/UiTestHelpers.h"
@@ -25,14 +26,6 @@ namespace
     {
         return juce::ImageFileFormat::loadFrom (file);
     }
-
-    /** Keeps the real file browser out of the tests. */
-    struct NoReveal
-    {
-        NoReveal() : previous (SnapshotExporter::setRevealer ([] (const juce::File&) {})) {}
-        ~NoReveal() { SnapshotExporter::setRevealer (std::move (previous)); }
-        SnapshotExporter::Revealer previous;
-    };
 }
 
 TEST (SnapshotExporter, FolderFallsBackFromPicturesToDesktopToHome)
