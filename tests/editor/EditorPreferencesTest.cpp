@@ -132,10 +132,9 @@ namespace
 
         PreferencePanel& open()
         {
-            editor->togglePreferences();
-            auto& panel = EditorAccess::preferencePanel (*editor);
-            EXPECT_NE (panel, nullptr);
-            return *panel;
+            auto* opened = fixture.openPreferences();
+            EXPECT_NE (opened, nullptr);
+            return *opened;
         }
 
         PreferencePanel* panel() { return EditorAccess::preferencePanel (*editor).get(); }

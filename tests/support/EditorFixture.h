@@ -62,6 +62,13 @@ public:
 
     void closeEditor() { editor.reset(); }
 
+    /** The settings panel, opened as the header's pill opens it; null if it did not open. */
+    PreferencePanel* openPreferences()
+    {
+        editor->togglePreferences();
+        return EditorAccess::preferencePanel (*editor).get();
+    }
+
     /** Usage events of that name received so far. */
     int eventsReceived (const juce::String& name) const
     {
