@@ -171,13 +171,18 @@ namespace
             const auto boxes = callOuts();
             if (boxes.size() != 1)
                 return false;
-            auto* selector = dynamic_cast<juce::ColourSelector*> (boxes.front()->getChildComponent (0));
+            const juce::Component::SafePointer<juce::CallOutBox> box (boxes.front());
+            auto* selector = dynamic_cast<juce::ColourSelector*> (box->getChildComponent (0));
             if (selector == nullptr)
                 return false;
 
+            // The change message is delivered here rather than left to the loop: the modal box
+            // may be dismissed by the loop first (it owns the selector).
             selector->setCurrentColour (colour);
-            const bool reached = pumpUntil ([&] { return traceColours()[(size_t) row] == colour; });
-            boxes.front()->dismiss();
+            selector->dispatchPendingMessages();
+            const bool reached = traceColours()[(size_t) row] == colour;
+            if (box != nullptr)
+                box->dismiss();
             return pumpUntil ([&] { return callOuts().empty(); }) && reached;
         }
 
