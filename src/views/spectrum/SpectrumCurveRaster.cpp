@@ -6,6 +6,13 @@
 #include <limits>
 #include <type_traits>
 
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <emmintrin.h>
+ #define ZANDREL_RASTER_SSE2 1
+#else
+ #define ZANDREL_RASTER_SSE2 0
+#endif
+
 namespace
 {
     // Coverage 0..255 as the blend's 0..256 multiplier.
@@ -40,10 +47,45 @@ namespace
     {
         if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
         {
+            // Every byte takes the same multiply whatever its channel, and the colour's bytes repeat
+            // every three, so the row is blended as bytes, 16 at a time: a pattern of 48 bytes is
+            // whole pixels and whole registers.
             const auto inverse = (juce::uint32) (256 - src.getAlpha());
             const juce::uint32 r = src.getRed(), g = src.getGreen(), b = src.getBlue();
-            for (int i = 0; i < count; ++i, pixel += 3)
-                blendOpaque (pixel, r, g, b, inverse);
+            alignas (16) juce::uint8 pattern[48];
+            for (int i = 0; i < 48; i += 3)
+            {
+                pattern[i + juce::PixelRGB::indexR] = (juce::uint8) r;
+                pattern[i + juce::PixelRGB::indexG] = (juce::uint8) g;
+                pattern[i + juce::PixelRGB::indexB] = (juce::uint8) b;
+            }
+
+            auto bytes = count * 3;
+            auto phase = 0; // of the pattern, in 16-byte steps
+           #if ZANDREL_RASTER_SSE2
+            // A byte in the high half of a 16-bit lane times the inverse, high half of the product:
+            // (byte * inverse) >> 8 exactly, as the scalar blend has it.
+            const auto zero = _mm_setzero_si128();
+            const auto factor = _mm_set1_epi16 ((short) inverse);
+            for (; bytes >= 16; bytes -= 16, pixel += 16, phase = phase == 2 ? 0 : phase + 1)
+            {
+                const auto v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixel));
+                const auto lo = _mm_mulhi_epu16 (_mm_unpacklo_epi8 (zero, v), factor);
+                const auto hi = _mm_mulhi_epu16 (_mm_unpackhi_epi8 (zero, v), factor);
+                const auto add = _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern + 16 * phase));
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (pixel), _mm_add_epi8 (_mm_packus_epi16 (lo, hi), add));
+            }
+           #else
+            // The product fits 16 bits (255 * 256), so the compiler's lanes can be narrow.
+            for (; bytes >= 48; bytes -= 48, pixel += 48)
+                for (int i = 0; i < 48; ++i)
+                    pixel[i] = (juce::uint8) (pattern[i] + (juce::uint16) ((juce::uint16) (pixel[i] * inverse) >> 8));
+           #endif
+
+            // The rest byte by byte, the pattern continued where the registers left it.
+            const auto* rest = pattern + 16 * phase;
+            for (int i = 0; i < bytes; ++i)
+                pixel[i] = (juce::uint8) (rest[i] + ((pixel[i] * inverse) >> 8));
         }
         else
         {
@@ -118,8 +160,6 @@ void SpectrumCurveRaster::begin (juce::Image& target, juce::Rectangle<int> devic
     bitmap = std::make_unique<juce::Image::BitmapData> (target, juce::Image::BitmapData::readWrite);
     opaqueTarget = target.getFormat() == juce::Image::RGB;
     transform = pathToDevice;
-
-
 }
 
 void SpectrumCurveRaster::end()

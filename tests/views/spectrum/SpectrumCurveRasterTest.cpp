@@ -560,3 +560,47 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (Widths, FillWidthTest, ::testing::Values (1, 63, 64, 65, 127, 128, 129, 197));
 }
+
+namespace
+{
+    // An opaque image's covered rows are blended as bytes, 16 at a time with the rest one by one:
+    // every run length and start must come out as JUCE's own blend of each pixel.
+    TEST (SpectrumCurveRaster, OpaqueFillRowsBlendEveryPixelAsJuceDoes)
+    {
+        const juce::Colour colour (0x9040c0e0);
+        for (int width = 1; width <= 50; ++width)
+        {
+            for (int left = 0; left < 3; ++left)
+            {
+                juce::Image image (juce::Image::RGB, 64, 12, false, juce::SoftwareImageType());
+                for (int y = 0; y < image.getHeight(); ++y)
+                    for (int x = 0; x < image.getWidth(); ++x)
+                        image.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 37 + y * 11), (juce::uint8) (x * 5 + 90),
+                                                              (juce::uint8) (255 - x * 3 - y * 7)));
+                const auto before = image.createCopy();
+
+                SpectrumCurveRaster raster;
+                raster.begin (image, { left, 0, width, 12 }, {});
+                juce::Path closed;
+                closed.addRectangle (-10.0f, 2.0f, 200.0f, 10.0f);
+                raster.fill (closed, colour);
+                raster.end();
+
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < image.getWidth(); ++x)
+                    {
+                        auto expected = before.getPixelAt (x, y).getPixelARGB();
+                        if (y >= 2 && x >= left && x < left + width)
+                        {
+                            juce::PixelRGB pixel;
+                            pixel.set (expected);
+                            pixel.blend (colour.getPixelARGB());
+                            expected.set (pixel);
+                        }
+                        ASSERT_EQ (image.getPixelAt (x, y).getPixelARGB().getNativeARGB(), expected.getNativeARGB())
+                            << "width " << width << ", left " << left << ", at " << x << "," << y;
+                    }
+            }
+        }
+    }
+}
