@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -41,7 +42,7 @@ namespace
         pixel[juce::PixelRGB::indexB] = (juce::uint8) (b + ((pixel[juce::PixelRGB::indexB] * inverse) >> 8));
     }
 
-    // A run of fully covered pixels of one colour: simple enough for the compiler to vectorise.
+    // A run of fully covered pixels of one colour.
     template <typename PixelType>
     inline void blendRun (juce::uint8* pixel, int count, juce::PixelARGB src) noexcept
     {
@@ -61,29 +62,60 @@ namespace
             }
 
             auto bytes = count * 3;
-            auto phase = 0; // of the pattern, in 16-byte steps
            #if ZANDREL_RASTER_SSE2
             // A byte in the high half of a 16-bit lane times the inverse, high half of the product:
             // (byte * inverse) >> 8 exactly, as the scalar blend has it.
             const auto zero = _mm_setzero_si128();
             const auto factor = _mm_set1_epi16 ((short) inverse);
-            for (; bytes >= 16; bytes -= 16, pixel += 16, phase = phase == 2 ? 0 : phase + 1)
+            const auto blend16 = [&] (juce::uint8* at, __m128i add)
             {
-                const auto v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixel));
+                const auto v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (at));
                 const auto lo = _mm_mulhi_epu16 (_mm_unpacklo_epi8 (zero, v), factor);
                 const auto hi = _mm_mulhi_epu16 (_mm_unpackhi_epi8 (zero, v), factor);
-                const auto add = _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern + 16 * phase));
-                _mm_storeu_si128 (reinterpret_cast<__m128i*> (pixel), _mm_add_epi8 (_mm_packus_epi16 (lo, hi), add));
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (at), _mm_add_epi8 (_mm_packus_epi16 (lo, hi), add));
+            };
+            const __m128i adds[3] = { _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern)),
+                                      _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern + 16)),
+                                      _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern + 32)) };
+            for (; bytes >= 48; bytes -= 48, pixel += 48)
+            {
+                blend16 (pixel, adds[0]);
+                blend16 (pixel + 16, adds[1]);
+                blend16 (pixel + 32, adds[2]);
+            }
+            auto phase = 0; // of the pattern, in 16-byte steps
+            for (; bytes >= 16; bytes -= 16, pixel += 16)
+                blend16 (pixel, adds[phase++]);
+
+            // Short runs are common where the curve is jagged: 8 and 4 bytes in the low lanes.
+            const auto* rest = pattern + 16 * phase;
+            const auto blendLow = [&] (__m128i v, const juce::uint8* add)
+            {
+                const auto lo = _mm_mulhi_epu16 (_mm_unpacklo_epi8 (zero, v), factor);
+                return _mm_add_epi8 (_mm_packus_epi16 (lo, zero), _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (add)));
+            };
+            if (bytes >= 8)
+            {
+                const auto v = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (pixel));
+                _mm_storel_epi64 (reinterpret_cast<__m128i*> (pixel), blendLow (v, rest));
+                bytes -= 8, pixel += 8, rest += 8;
+            }
+            if (bytes >= 4)
+            {
+                int word;
+                std::memcpy (&word, pixel, 4);
+                word = _mm_cvtsi128_si32 (blendLow (_mm_cvtsi32_si128 (word), rest));
+                std::memcpy (pixel, &word, 4);
+                bytes -= 4, pixel += 4, rest += 4;
             }
            #else
             // The product fits 16 bits (255 * 256), so the compiler's lanes can be narrow.
             for (; bytes >= 48; bytes -= 48, pixel += 48)
                 for (int i = 0; i < 48; ++i)
                     pixel[i] = (juce::uint8) (pattern[i] + (juce::uint16) ((juce::uint16) (pixel[i] * inverse) >> 8));
+            const auto* rest = pattern;
            #endif
-
             // The rest byte by byte, the pattern continued where the registers left it.
-            const auto* rest = pattern + 16 * phase;
             for (int i = 0; i < bytes; ++i)
                 pixel[i] = (juce::uint8) (rest[i] + ((pixel[i] * inverse) >> 8));
         }
