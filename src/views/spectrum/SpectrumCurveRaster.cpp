@@ -19,11 +19,10 @@ namespace
     // Coverage 0..255 as the blend's 0..256 multiplier.
     inline juce::uint32 blendLevel (juce::uint32 coverage) noexcept { return coverage + (coverage >> 7); }
 
+    // Without branches: a stroke takes three of these per column. NaN and below 0 give 0.
     inline juce::uint32 coverageByte (float coverage) noexcept
     {
-        if (! (coverage > 0.0f))
-            return 0;
-        return coverage >= 1.0f ? 255u : (juce::uint32) (coverage * 255.0f + 0.5f);
+        return (juce::uint32) (std::min (1.0f, std::max (0.0f, coverage)) * 255.0f + 0.5f);
     }
 
     // Far outside any image, and small enough for the integer conversions of the scans.
@@ -414,8 +413,19 @@ namespace
         std::array<ScaledColour, 256> scaled {};
     };
 
-    inline int firstRow (float top) noexcept { return (int) std::floor (top); }
-    inline int endRow (float bottom) noexcept { return (int) std::ceil (bottom); }
+    // std::floor and std::ceil for a span's finite ends, which the coordinate limit keeps far
+    // inside int's range: cheaper than the general functions without SSE4.1's rounding.
+    inline int firstRow (float top) noexcept
+    {
+        const auto t = (int) top;
+        return t - ((float) t > top ? 1 : 0);
+    }
+
+    inline int endRow (float bottom) noexcept
+    {
+        const auto t = (int) bottom;
+        return t + ((float) t < bottom ? 1 : 0);
+    }
 }
 
 template <typename PixelType>
