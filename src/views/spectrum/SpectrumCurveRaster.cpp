@@ -28,6 +28,20 @@ namespace
     // Far outside any image, and small enough for the integer conversions of the scans.
     constexpr float coordinateLimit = 1048576.0f;
 
+    // std::floor and std::ceil as ints, for finite values that the coordinate limit keeps far
+    // inside int's range: cheaper than the general functions without SSE4.1's rounding.
+    inline int floorInt (float x) noexcept
+    {
+        const auto t = (int) x;
+        return t - ((float) t > x ? 1 : 0);
+    }
+
+    inline int ceilInt (float x) noexcept
+    {
+        const auto t = (int) x;
+        return t + ((float) t < x ? 1 : 0);
+    }
+
     inline juce::Point<float> limited (float x, float y) noexcept
     {
         return { juce::jlimit (-coordinateLimit, coordinateLimit, x), juce::jlimit (-coordinateLimit, coordinateLimit, y) };
@@ -265,16 +279,20 @@ void SpectrumCurveRaster::collectSpans (int widthPx)
             columnBottom[(size_t) c] = columnBottom[(size_t) c - 1];
         }
 
+        // Written in place and kept by a count, without a branch per column.
+        auto count = spans.size();
+        spans.resize (count + (size_t) (run.last - run.first + 1));
         for (auto c = run.first; c <= run.last; ++c)
         {
             auto& top = columnTop[(size_t) c];
             auto& bottom = columnBottom[(size_t) c];
             const auto share = std::min ((float) (c + 1), to) - std::max ((float) c, from);
-            if (share > 0.0f && top < bottom)
-                spans.push_back ({ c, top, bottom, std::min (1.0f, share) });
+            spans[count] = { c, top, bottom, std::min (1.0f, share) };
+            count += share > 0.0f && top < bottom ? 1 : 0;
             top = std::numeric_limits<float>::infinity();
             bottom = -std::numeric_limits<float>::infinity();
         }
+        spans.resize (count);
         run = {};
     };
 
@@ -310,8 +328,8 @@ void SpectrumCurveRaster::collectSpans (int widthPx)
         const auto pad = std::isfinite (slope) ? half * (std::sqrt (1.0f + slope * slope) - slope) : 0.0f;
 
         const auto xl = std::min (a.x, b.x), xr = std::max (a.x, b.x);
-        const auto from = std::max (0, (int) std::ceil (xl - 0.5f - half));
-        const auto to = std::min (w - 1, (int) std::floor (xr - 0.5f + half));
+        const auto from = std::max (0, ceilInt (xl - 0.5f - half));
+        const auto to = std::min (w - 1, floorInt (xr - 0.5f + half));
         const auto gradient = dx != 0.0f ? dy / dx : 0.0f;
         const auto yAt = [&] (float x) { return dx != 0.0f ? a.y + gradient * (juce::jlimit (xl, xr, x) - a.x) : a.y; };
 
@@ -413,19 +431,8 @@ namespace
         std::array<ScaledColour, 256> scaled {};
     };
 
-    // std::floor and std::ceil for a span's finite ends, which the coordinate limit keeps far
-    // inside int's range: cheaper than the general functions without SSE4.1's rounding.
-    inline int firstRow (float top) noexcept
-    {
-        const auto t = (int) top;
-        return t - ((float) t > top ? 1 : 0);
-    }
-
-    inline int endRow (float bottom) noexcept
-    {
-        const auto t = (int) bottom;
-        return t + ((float) t < bottom ? 1 : 0);
-    }
+    inline int firstRow (float top) noexcept { return floorInt (top); }
+    inline int endRow (float bottom) noexcept { return ceilInt (bottom); }
 }
 
 template <typename PixelType>
@@ -544,8 +551,8 @@ void SpectrumCurveRaster::fillColumns (const juce::Path& closedCurve, RowColour&
         if (a.x > b.x)
             std::swap (a, b);
 
-        const auto from = std::max (0, (int) std::floor (a.x - left));
-        const auto to = std::min (w - 1, (int) std::floor (b.x - left));
+        const auto from = std::max (0, floorInt (a.x - left));
+        const auto to = std::min (w - 1, floorInt (b.x - left));
         const auto run = b.x - a.x;
 
         for (auto c = from; c <= to; ++c)
@@ -567,7 +574,7 @@ void SpectrumCurveRaster::fillColumns (const juce::Path& closedCurve, RowColour&
     for (int c = 0; c < w; ++c)
     {
         const auto top = std::max (columnTop[(size_t) c], clipTop);
-        columnRow[(size_t) c] = top < bottom ? (int) std::floor (top) : std::numeric_limits<int>::max();
+        columnRow[(size_t) c] = top < bottom ? floorInt (top) : std::numeric_limits<int>::max();
         columnTop[(size_t) c] = top;
     }
 
