@@ -366,7 +366,7 @@ namespace
     template <typename PixelType>
     struct SpanBlender
     {
-        SpanBlender (juce::PixelARGB c) : colour (c)
+        SpanBlender (juce::PixelARGB c, const juce::uint8* end) : colour (c), dataEnd (end)
         {
             if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
                 for (juce::uint32 level = 0; level < 256; ++level)
@@ -409,6 +409,27 @@ namespace
                 if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
                 {
                     const auto& c = scaled[inner];
+                   #if ZANDREL_RASTER_SSE2
+                    // A pixel as four bytes in 16-bit lanes, as the fill's runs are blended; the
+                    // fourth byte (the next pixel's) is multiplied by 256 and added nothing, so it is
+                    // written back as it was. Not where that byte would lie past the image's data.
+                    if (r < innerEnd && pixel + (size_t) (innerEnd - 1 - r) * lineStride + 4 <= dataEnd)
+                    {
+                        const auto zero = _mm_setzero_si128();
+                        const auto factor = _mm_set_epi16 (0, 0, 0, 0, 256, (short) c.inverse, (short) c.inverse, (short) c.inverse);
+                        const auto add = _mm_cvtsi32_si128 ((int) ((c.r << (8 * juce::PixelRGB::indexR))
+                                                                   | (c.g << (8 * juce::PixelRGB::indexG))
+                                                                   | (c.b << (8 * juce::PixelRGB::indexB))));
+                        for (; r < innerEnd; ++r, pixel += lineStride)
+                        {
+                            int word;
+                            std::memcpy (&word, pixel, 4);
+                            const auto v = _mm_mulhi_epu16 (_mm_unpacklo_epi8 (zero, _mm_cvtsi32_si128 (word)), factor);
+                            word = _mm_cvtsi128_si32 (_mm_add_epi8 (_mm_packus_epi16 (v, zero), add));
+                            std::memcpy (pixel, &word, 4);
+                        }
+                    }
+                   #endif
                     for (; r < innerEnd; ++r, pixel += lineStride)
                         blendOpaque (pixel, c.r, c.g, c.b, c.inverse);
                 }
@@ -428,6 +449,7 @@ namespace
         }
 
         juce::PixelARGB colour;
+        const juce::uint8* dataEnd; // of the target's pixel data
         std::array<ScaledColour, 256> scaled {};
     };
 
@@ -438,7 +460,7 @@ namespace
 template <typename PixelType>
 void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
 {
-    const SpanBlender<PixelType> blender (colour);
+    const SpanBlender<PixelType> blender (colour, bitmap->data + bitmap->size);
     const auto h = clip.getHeight();
     const auto lineStride = (size_t) bitmap->lineStride;
     const auto pixelStride = (size_t) bitmap->pixelStride;

@@ -604,3 +604,47 @@ namespace
         }
     }
 }
+
+namespace
+{
+    // A stroke's inner rows on an opaque image are blended four bytes at a time, the fourth being
+    // the next pixel's, except where that byte would lie past the image: a stroke there, in the last
+    // column down to the last row, must come out as the same stroke further left, and the pixels
+    // beside either stay as they were.
+    TEST (SpectrumCurveRaster, OpaqueStrokeInTheLastColumnMatchesOneInside)
+    {
+        juce::Image image (juce::Image::RGB, 120, 80, false, juce::SoftwareImageType());
+        const auto background = [] (int x, int y)
+        { return juce::Colour ((juce::uint8) (y * 3), (juce::uint8) ((x % 50) * 5), (juce::uint8) (200 - y)); };
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 120; ++x)
+                image.setPixelAt (x, y, background (x, y));
+
+        SpectrumCurveRaster raster;
+        raster.begin (image, image.getBounds(), {});
+        const juce::Colour colour (0xc0ff8020);
+        for (const auto offset : { 0.0f, -50.0f })
+        {
+            juce::Path steep;
+            steep.startNewSubPath (112.0f + offset, 0.0f);
+            steep.lineTo (119.9f + offset, 80.0f);
+            raster.stroke (steep, colour, 1);
+        }
+        raster.end();
+
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 120; ++x)
+            {
+                // The inner stroke's end reaches column 70, the other's column 120, outside the image.
+                if (x >= 110)
+                {
+                    ASSERT_EQ (image.getPixelAt (x, y), image.getPixelAt (x - 50, y)) << x << "," << y;
+                }
+                else if (x < 60 || x > 70)
+                {
+                    ASSERT_EQ (image.getPixelAt (x, y), background (x, y)) << x << "," << y;
+                }
+            }
+        EXPECT_NE (image.getPixelAt (119, 79), background (119, 79));
+    }
+}
