@@ -478,9 +478,17 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
         while (j < spans.size() && spans[j].column == spans[i].column)
             ++j;
 
-        if (j > i + 1)
+        // Two is the usual case: a closed curve's stroke over its base line.
+        if (j == i + 2)
+        {
+            if (spans[i + 1].top < spans[i].top)
+                std::swap (spans[i], spans[i + 1]);
+        }
+        else if (j > i + 2)
+        {
             std::sort (spans.begin() + (std::ptrdiff_t) i, spans.begin() + (std::ptrdiff_t) j,
                        [] (const Span& x, const Span& y) { return x.top < y.top; });
+        }
 
         for (auto k = i; k < j;)
         {
