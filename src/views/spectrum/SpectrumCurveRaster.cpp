@@ -210,6 +210,7 @@ void SpectrumCurveRaster::begin (juce::Image& target, juce::Rectangle<int> devic
 void SpectrumCurveRaster::end()
 {
     bitmap.reset();
+    filledOutline = nullptr;
 }
 
 void SpectrumCurveRaster::flatten (const juce::Path& path)
@@ -530,10 +531,28 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
 
 void SpectrumCurveRaster::stroke (const juce::Path& path, juce::Colour colour, int widthPx)
 {
+    filledOutline = nullptr;
     if (bitmap == nullptr || path.isEmpty() || colour.getAlpha() == 0)
         return;
 
     flatten (path);
+    strokeFlattened (colour, widthPx);
+}
+
+void SpectrumCurveRaster::strokeAfterFill (const juce::Path& closedCurve, juce::Colour colour, int widthPx)
+{
+    const auto flattened = filledOutline == &closedCurve;
+    filledOutline = nullptr;
+    if (bitmap == nullptr || closedCurve.isEmpty() || colour.getAlpha() == 0)
+        return;
+
+    if (! flattened)
+        flatten (closedCurve);
+    strokeFlattened (colour, widthPx);
+}
+
+void SpectrumCurveRaster::strokeFlattened (juce::Colour colour, int widthPx)
+{
     spans.clear();
     collectSpans (std::max (1, widthPx));
 
@@ -562,6 +581,7 @@ template <typename RowColour>
 void SpectrumCurveRaster::fillColumns (const juce::Path& closedCurve, RowColour&& rowColour)
 {
     flatten (closedCurve);
+    filledOutline = &closedCurve; // for the stroke that follows
     if (points.empty())
         return;
 
@@ -679,6 +699,7 @@ void SpectrumCurveRaster::fillRows (float bottom, RowColour& rowColour)
 
 void SpectrumCurveRaster::fill (const juce::Path& closedCurve, juce::Colour colour)
 {
+    filledOutline = nullptr;
     if (bitmap == nullptr || closedCurve.isEmpty() || colour.getAlpha() == 0)
         return;
 
@@ -689,6 +710,7 @@ void SpectrumCurveRaster::fill (const juce::Path& closedCurve, juce::Colour colo
 void SpectrumCurveRaster::fillGradient (const juce::Path& closedCurve, juce::Colour top, float topY, juce::Colour bottom,
                                         float bottomY)
 {
+    filledOutline = nullptr;
     if (bitmap == nullptr || closedCurve.isEmpty())
         return;
 

@@ -23,6 +23,10 @@ public:
     /** A line widthPx device pixels wide (1 = a hairline) in a colour whose alpha it keeps. */
     void stroke (const juce::Path& path, juce::Colour colour, int widthPx);
 
+    /** As stroke, for the closed curve that the call just before filled: the outline that fill
+        flattened is stroked without flattening it again. Otherwise the same as stroke. */
+    void strokeAfterFill (const juce::Path& closedCurve, juce::Colour colour, int widthPx);
+
     /** Fills from the curve down to its base line, the y where the closed curve starts; nothing
         below the base. One colour. */
     void fill (const juce::Path& closedCurve, juce::Colour colour);
@@ -36,6 +40,7 @@ private:
     template <typename PixelType, typename RowColour>
     void fillRows (float bottom, RowColour& rowColour);
     void flatten (const juce::Path& path);
+    void strokeFlattened (juce::Colour colour, int widthPx);
     void collectSpans (int widthPx);
     template <typename PixelType>
     void blendSpansInto (juce::PixelARGB colour);
@@ -50,6 +55,7 @@ private:
     juce::Rectangle<int> clip;
     juce::AffineTransform transform;
     bool opaqueTarget = false; // RGB rather than ARGB
+    const juce::Path* filledOutline = nullptr; // the path that points hold when the last call filled it
 
     float startY = 0.0f; // where the flattened path starts, device pixels
     std::vector<juce::Point<float>> points;  // the flattened path as pairs of segment ends, device pixels

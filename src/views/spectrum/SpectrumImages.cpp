@@ -177,7 +177,7 @@ void SpectrumImages::drawCurve (const juce::Path& path, juce::Colour colour, con
         curveRaster.fillGradient (path, SpectrumColours::gradientTop (colour, b), 0.0f, colour.withAlpha ((juce::uint8) 0),
                                   plotHeight);
 
-    curveRaster.stroke (path, SpectrumColours::line (colour, b), curveStrokeWidth);
+    curveRaster.strokeAfterFill (path, SpectrumColours::line (colour, b), curveStrokeWidth);
 }
 
 void SpectrumImages::drawGhostCurves (const CurveScene& scene)
@@ -190,7 +190,7 @@ void SpectrumImages::drawGhostCurves (const CurveScene& scene)
     const auto curve = [this] (const juce::Path& path, juce::Colour colour)
     {
         curveRaster.fill (path, colour.withAlpha (alphaToByte (0.08f)));
-        curveRaster.stroke (path, colour.withAlpha (alphaToByte (0.35f)), curveStrokeWidth);
+        curveRaster.strokeAfterFill (path, colour.withAlpha (alphaToByte (0.35f)), curveStrokeWidth);
     };
 
     if (scene.style.secondaryVisible)

@@ -648,3 +648,72 @@ namespace
         EXPECT_NE (image.getPixelAt (119, 79), background (119, 79));
     }
 }
+
+namespace
+{
+    enum class FillBefore { solid, gradient, transparent, none, otherCurve };
+
+    struct AfterFillCase
+    {
+        const char* name;
+        FillBefore fill;
+    };
+
+    class StrokeAfterFillTest : public ::testing::TestWithParam<AfterFillCase>
+    {
+    };
+
+    // Whatever the call before it drew, the stroke after a fill is the plain stroke of its curve.
+    TEST_P (StrokeAfterFillTest, DrawsWhatFillThenStrokeDraws)
+    {
+        juce::Path curve, other;
+        curve.startNewSubPath (0.0f, 70.0f);
+        other.startNewSubPath (0.0f, 70.0f);
+        for (int x = 0; x <= 120; x += 3)
+        {
+            curve.lineTo ((float) x, 30.0f + 20.0f * std::sin ((float) x * 0.2f));
+            other.lineTo ((float) x, 50.0f + 10.0f * std::cos ((float) x * 0.3f));
+        }
+        curve.lineTo (120.0f, 70.0f);
+        curve.closeSubPath();
+        other.lineTo (120.0f, 70.0f);
+        other.closeSubPath();
+
+        const auto draw = [&] (bool afterFill)
+        {
+            juce::Image image (juce::Image::RGB, 120, 80, true, juce::SoftwareImageType());
+            SpectrumCurveRaster raster;
+            raster.begin (image, image.getBounds(), juce::AffineTransform::scale (1.0f, 0.9f));
+            switch (GetParam().fill)
+            {
+                case FillBefore::solid: raster.fill (curve, juce::Colour (0x6020c040)); break;
+                case FillBefore::gradient:
+                    raster.fillGradient (curve, juce::Colour (0x8020c040), 0.0f, juce::Colour (0x0020c040), 80.0f);
+                    break;
+                case FillBefore::transparent: raster.fill (curve, juce::Colour (0x0020c040)); break;
+                case FillBefore::otherCurve: raster.fill (other, juce::Colour (0x6020c040)); break;
+                case FillBefore::none: break;
+            }
+            if (afterFill)
+                raster.strokeAfterFill (curve, juce::Colour (0xe0f0f0f0), 1);
+            else
+                raster.stroke (curve, juce::Colour (0xe0f0f0f0), 1);
+            raster.end();
+            return image;
+        };
+
+        const auto expected = draw (false);
+        const auto actual = draw (true);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 120; ++x)
+                ASSERT_EQ (actual.getPixelAt (x, y), expected.getPixelAt (x, y)) << GetParam().name << " at " << x << "," << y;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Fills, StrokeAfterFillTest,
+                              ::testing::Values (AfterFillCase { "solid", FillBefore::solid },
+                                                 AfterFillCase { "gradient", FillBefore::gradient },
+                                                 AfterFillCase { "transparent", FillBefore::transparent },
+                                                 AfterFillCase { "none", FillBefore::none },
+                                                 AfterFillCase { "otherCurve", FillBefore::otherCurve }),
+                              [] (const ::testing::TestParamInfo<AfterFillCase>& c) { return std::string (c.param.name); });
+}
