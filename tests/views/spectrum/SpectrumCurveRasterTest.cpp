@@ -563,16 +563,16 @@ namespace
 
 namespace
 {
-    // An opaque image's covered rows are blended as bytes, 16 at a time with the rest one by one:
-    // every run length and start must come out as JUCE's own blend of each pixel.
+    // An opaque image's covered rows are blended as bytes, in blocks of 48, 16, 8 and 4 and the
+    // rest one by one: every run length and start must come out as JUCE's own blend of each pixel.
     TEST (SpectrumCurveRaster, OpaqueFillRowsBlendEveryPixelAsJuceDoes)
     {
         const juce::Colour colour (0x9040c0e0);
-        for (int width = 1; width <= 50; ++width)
+        for (int width = 1; width <= 80; ++width)
         {
             for (int left = 0; left < 3; ++left)
             {
-                juce::Image image (juce::Image::RGB, 64, 12, false, juce::SoftwareImageType());
+                juce::Image image (juce::Image::RGB, 90, 12, false, juce::SoftwareImageType());
                 for (int y = 0; y < image.getHeight(); ++y)
                     for (int x = 0; x < image.getWidth(); ++x)
                         image.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 37 + y * 11), (juce::uint8) (x * 5 + 90),
