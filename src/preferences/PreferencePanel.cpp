@@ -104,11 +104,14 @@ void PreferencePanel::save()
 void PreferencePanel::cancel()
 {
     keysTab.cancelCapture();
-    for (auto* tab : tabs)
-        tab->revertChanges();
 
+    // The Reset is undone first: the pages' reverts then write their opening values over what the
+    // file held before the Reset (a switch changed before it must not come back changed).
     if (! keysChangedByReset.isEmpty())
         restoreStoredSettings();
+
+    for (auto* tab : tabs)
+        tab->revertChanges();
 
     if (onClose)
         onClose();

@@ -49,32 +49,15 @@ namespace
 
         ~TracesPage()
         {
-            for (auto* child : root.getChildren())
-                if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
-                    box->dismiss();
-            pumpUntil ([this] { return root.getNumChildComponents() == 1; });
+            for (auto* box : PrefsTest::openColourBoxes (root))
+                box->dismiss();
+            pumpUntil ([this] { return PrefsTest::openColourBoxes (root).empty(); });
         }
 
         /** A colour picked for a row through its swatch's selector. */
         bool pick (int row, juce::Colour colour)
         {
-            auto& swatch = Tab::swatches (*tab)[(size_t) row];
-            swatch.mouseDown (UiTest::mouseEvent (swatch, 5.0f, 5.0f, juce::ModifierKeys::leftButtonModifier));
-            juce::ColourSelector* selector = nullptr;
-            for (auto* child : root.getChildren())
-                if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
-                    if (auto* s = dynamic_cast<juce::ColourSelector*> (box->getChildComponent (0)))
-                        selector = s;
-            if (selector == nullptr)
-                return false;
-
-            const auto before = colourChanges;
-            selector->setCurrentColour (colour);
-            const auto reported = pumpUntil ([&] { return colourChanges > before; });
-            for (auto* child : root.getChildren())
-                if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
-                    box->dismiss();
-            return reported && pumpUntil ([this] { return root.getNumChildComponents() == 1; });
+            return PrefsTest::pickColour (Tab::swatches (*tab)[(size_t) row], root, colour);
         }
 
         ScopedPalette palette;

@@ -102,6 +102,7 @@ struct TestAccess<PreferencePanel>
     static auto& keysTab (PreferencePanel& p) { return p.keysTab; }
     static auto& spectrumTab (PreferencePanel& p) { return p.spectrumTab; }
     static auto& tracesTab (PreferencePanel& p) { return p.tracesTab; }
+    static auto& refLinesTab (PreferencePanel& p) { return p.refLinesTab; }
     static auto& lookTab (PreferencePanel& p) { return p.lookTab; }
     static auto& metersTab (PreferencePanel& p) { return p.metersTab; }
     static auto& systemTab (PreferencePanel& p) { return p.systemTab; }

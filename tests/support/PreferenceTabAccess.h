@@ -1,19 +1,23 @@
 #pragma once
 
+#include "preferences/ColourSwatch.h"
 #include "preferences/CurveOrderPanel.h"
 #include "preferences/PreferenceTab.h"
 #include "services/AppSettings.h"
 #include "support/PumpUntil.h"
 #include "support/ScopedPalette.h"
+#include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
 #include "ui/ZandrelLnfHolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 /** The recorded cards of a page. */
 template <>
@@ -174,5 +178,52 @@ namespace PrefsTest
             }
             check (TestAccess<PreferenceTab>::sections (page));
         }
+    }
+}
+
+namespace PrefsTest
+{
+    /** The colour selectors open on root (a swatch opens its selector there, in a call-out box). */
+    inline std::vector<juce::CallOutBox*> openColourBoxes (juce::Component& root)
+    {
+        std::vector<juce::CallOutBox*> boxes;
+        for (auto* child : root.getChildren())
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
+                boxes.push_back (box);
+        return boxes;
+    }
+
+    /** A colour picked through the swatch's own selector, as the user picks one: a click opens the
+        box on root, the selector reports the colour (asynchronously), then the box is dismissed.
+        Whether the swatch reported a colour and the box went. */
+    inline bool pickColour (ColourSwatch& swatch, juce::Component& root, juce::Colour colour)
+    {
+        swatch.mouseDown (UiTest::mouseEvent (swatch, 5.0f, 5.0f, juce::ModifierKeys::leftButtonModifier));
+        const auto boxes = openColourBoxes (root);
+        if (boxes.size() != 1)
+            return false;
+        const juce::Component::SafePointer<juce::CallOutBox> box (boxes.front());
+        auto* selector = dynamic_cast<juce::ColourSelector*> (box->getChildComponent (0));
+        if (selector == nullptr)
+            return false;
+
+        int reported = 0;
+        auto owners = swatch.onColourChange;
+        swatch.onColourChange = [&reported, owners] (juce::Colour c)
+        {
+            ++reported;
+            if (owners)
+                owners (c);
+        };
+        // Delivered here, not left to the loop: the modal box owns the selector and may be
+        // dismissed by the loop first.
+        selector->setCurrentColour (colour);
+        selector->dispatchPendingMessages();
+        const bool delivered = reported > 0;
+        swatch.onColourChange = owners;
+
+        if (box != nullptr)
+            box->dismiss();
+        return delivered && pumpUntil ([&] { return openColourBoxes (root).empty(); });
     }
 }
