@@ -116,9 +116,11 @@ namespace
             std::vector<double> args;
         };
 
-        OpenPanel()
+        explicit OpenPanel (const std::function<void (juce::PropertiesFile&)>& alsoSeed = {})
         {
             EditorFixture::seedSettings (seedOpeningSettings);
+            if (alsoSeed)
+                EditorFixture::seedSettings (alsoSeed);
             editor = &fixture.openEditor();
             pumpPendingMessages();
             atOpening = storedSettings();
@@ -508,4 +510,100 @@ namespace
     INSTANTIATE_TEST_SUITE_P (EverySetting, PreferencePanelRoundTrip, ::testing::ValuesIn (roundTrips()),
                               [] (const ::testing::TestParamInfo<RoundTrip>& trip)
                               { return std::string (trip.param.setting.name) + endingName (trip.param.ending); });
+
+    //==============================================================================
+    /** Every key of the file as it was, and the live values that follow it. */
+    void expectAsAtOpening (OpenPanel& p)
+    {
+        const auto now = storedSettings();
+        for (const auto& key : p.atOpening.getAllKeys())
+        {
+            EXPECT_TRUE (now.containsKey (key)) << key << " lost";
+            EXPECT_EQ (now[key], p.atOpening[key]) << key;
+        }
+        for (const auto& key : now.getAllKeys())
+            EXPECT_TRUE (p.atOpening.containsKey (key)) << key << " added: " << now[key];
+
+        struct Live { const char* what; juce::var value, expected; };
+        auto& spectrum = p.spectrum();
+        const auto& style = TestAccess<SpectrumAnalyzer>::style (spectrum);
+        int codes[AppSettings::numKeyCommands] {};
+        EditorAccess::uiController (*p.editor).getKeyCodes (codes);
+        const Live live[] = {
+            { "theme", ThemePalette::currentTheme, 0 },
+            { "spectrum background", themeOfSpectrumBackground (p), 0 },
+            { "primary", (double) spectrum.getMidColour().getARGB(), (double) openingMid[0] },
+            { "secondary", (double) spectrum.getSideColour().getARGB(), (double) 0xff605040 },
+            { "reference P", (double) spectrum.getRefMidColour().getARGB(), (double) 0xff203040 },
+            { "reference S", (double) spectrum.getRefSideColour().getARGB(), (double) 0xff302010 },
+            { "scope primary", (double) TestAccess<OscilloscopeView>::settings (p.scope()).colours.primary.getARGB(), (double) openingMid[0] },
+            { "curve order", joined (spectrum.getCurveDrawOrder().order), "2,1,0,3,4" },
+            { "scope trace order", joined (TestAccess<OscilloscopeView>::traceOrder (p.scope())), "2,1,0" },
+            { "ghost key", codes[ghostRow], seededGhostKey },
+            { "freeze key", codes[4], (int) 'Z' },
+            { "shortcuts", AppSettings::getKeyboardShortcutsEnabled(), false },
+            { "ui scale", (double) EditorAccess::uiScale (*p.editor), 1.25 },
+            { "text scale", (double) ThemePalette::textScale, 1.15 },
+            { "editor text scale", (double) EditorAccess::textScale (*p.editor), 1.15 },
+            { "brightness", (double) spectrum.getBrightness(), 0.8 },
+            { "scope brightness", (double) p.scope().getBrightness(), 0.8 },
+            { "band hints", style.bandHintsVisible, false },
+            { "piano keys", style.pianoKeyboardVisible, true },
+            { "high-DPI", style.highDpiRendering, false },
+            { "min dB", (double) spectrum.getMinDb(), -80.0 },
+            { "max Hz", (double) spectrum.getMaxFrequency(), 15000.0 },
+            { "follows Nyquist", spectrum.isFollowNyquist(), false },
+            { "waterfall follows Nyquist", WaterfallAccess::followsNyquist (EditorAccess::waterfall (*p.editor)), false },
+            { "fill", spectrum.getFillMode(), 1 },
+            { "guidelines", spectrum.getNumLines(), 1 },
+            { "guideline label", spectrum.getLabel (0), "Mine" },
+            { "split scope", p.scope().isSplitView(), false },
+            { "dB cursor", p.scope().isDbCursorEnabled(), false },
+            { "LUFS min", (double) p.lufs().getScaleMin(), -18.0 },
+            { "LUFS target", (double) p.lufs().getTargetLufs(), -10.0 },
+            { "goniometer", static_cast<int> (EditorAccess::stereoPanel (*p.editor).getGoniometerMode()), 0 },
+        };
+        for (const auto& l : live)
+            expectValue (l.value, l.expected, l.what);
+    }
+
+    void seedMoreNonDefaults (juce::PropertiesFile& f)
+    {
+        f.setValue (K::keyboardShortcutsEnabled, false);
+        f.setValue (K::highDpiSpectrum, false);
+        f.setValue (K::softwareRenderer, true);
+        f.setValue (K::bandHints, false);
+        f.setValue (K::pianoKeyboard, true);
+        f.setValue (K::analyticsConsent, false);
+    }
+
+    TEST (PreferencePanelResetThenCancel, PutsBackEveryStoredKeyAndTheLiveValues)
+    {
+        OpenPanel p (seedMoreNonDefaults);
+        ASSERT_NE (p.panel, nullptr);
+        ASSERT_FALSE (AppSettings::getKeyboardShortcutsEnabled());
+
+        p.end (Ending::resetThenCancel);
+        expectAsAtOpening (p);
+    }
+
+    TEST (PreferencePanelResetThenCancel, TwoResetsWithChangesBetweenThemAreUndoneToo)
+    {
+        OpenPanel p (seedMoreNonDefaults);
+        ASSERT_NE (p.panel, nullptr);
+
+        PrefsTest::click (Panel::resetButton (*p.panel));
+        auto& look = p.showPage (3);
+        PrefsTest::choose (L::uiScale (Panel::lookTab (*p.panel)), 6);
+        PrefsTest::click (L::splitScope (Panel::lookTab (*p.panel)));
+        PrefsTest::drag (look, L::brightness (Panel::lookTab (*p.panel)), { 0.3 });
+        p.showPage (6);
+        PrefsTest::choose (TestAccess<KeysTab>::shortcuts (Panel::keysTab (*p.panel)), 1);
+        PrefsTest::choose (TestAccess<KeysTab>::shortcuts (Panel::keysTab (*p.panel)), 2);
+        p.showPage (4);
+        PrefsTest::drag (*p.mouse, M::target (Panel::metersTab (*p.panel)), { -30 });
+
+        p.end (Ending::resetThenCancel);
+        expectAsAtOpening (p);
+    }
 }
