@@ -5,6 +5,8 @@
 #include "views/spectrum/ISpectrumDisplaySettings.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace AppSettings
 {
@@ -24,9 +26,22 @@ namespace
         return std::isfinite (value) ? value : fallback;
     }
 
-    juce::Colour readColour (const juce::PropertiesFile& file, const juce::String& key)
+    // A colour is stored as its ARGB value in decimal (signed as written, or unsigned by hand).
+    // Any other text is no colour: read as a number it would give transparent black or a wrapped
+    // value, and Save would write that back.
+    std::optional<juce::Colour> readColour (const juce::PropertiesFile& file, const juce::String& key)
     {
-        return fromStoredColour (file.getIntValue (key, 0));
+        const auto text = file.getValue (key).trim();
+        const auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
+        if (digits.isEmpty() || digits.length() > 10 || ! digits.containsOnly ("0123456789"))
+            return std::nullopt;
+
+        const auto value = text.getLargeIntValue();
+        if (value < (juce::int64) std::numeric_limits<juce::int32>::min()
+            || value > (juce::int64) std::numeric_limits<juce::uint32>::max())
+            return std::nullopt;
+
+        return juce::Colour ((juce::uint32) value);
     }
 
     void writeFloat (juce::PropertiesFile& file, const juce::String& key, float value)
@@ -47,8 +62,8 @@ namespace
             settings.setEnabled (i, file.getBoolValue (key, false));
         if (const auto key = K::refLine (i, "AnchorDb"); file.containsKey (key))
             settings.setAnchorDb (i, readFloat (file, key, 0.0f));
-        if (const auto key = K::refLine (i, "Colour"); file.containsKey (key))
-            settings.setColour (i, readColour (file, key));
+        if (const auto colour = readColour (file, K::refLine (i, "Colour")))
+            settings.setColour (i, *colour);
         if (const auto key = K::refLine (i, "Label"); file.containsKey (key))
             settings.setLabel (i, file.getValue (key, {}));
     }
@@ -87,9 +102,8 @@ void saveThemeColour (juce::PropertiesFile& file, int theme, const char* name, j
 void loadThemeColour (const juce::PropertiesFile& file, int theme, const char* name,
                       const std::function<void (juce::Colour)>& setter)
 {
-    const auto key = themeColourKey (name, theme);
-    if (file.containsKey (key))
-        setter (readColour (file, key));
+    if (const auto colour = readColour (file, themeColourKey (name, theme)))
+        setter (*colour);
 }
 
 void saveAnalyzerSettings (ISpectrumDisplaySettings& settings)

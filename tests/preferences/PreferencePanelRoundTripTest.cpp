@@ -606,4 +606,121 @@ namespace
         p.end (Ending::resetThenCancel);
         expectAsAtOpening (p);
     }
+
+    //==============================================================================
+    /** A settings file with values no version of the panel writes: the panel opens with sane values
+        and Save writes only valid ones. */
+    struct BadInput
+    {
+        std::string name;
+        std::function<void (juce::PropertiesFile&)> seed;
+        std::function<void (OpenPanel&)> whenShown, afterSave;
+    };
+
+    void PrintTo (const BadInput& row, std::ostream* out) { *out << row.name; }
+
+    /** Every colour text the panel could meet that is no colour. */
+    const std::pair<const char*, const char*> notColours[] = {
+        { "Word", "banana" }, { "Empty", "" }, { "Hex", "#ff00ff" }, { "Fraction", "0.5" },
+        { "Huge", "99999999999999999999" }, { "JustAbove32Bits", "4294967296" }, { "TrailingText", "-16777216px" },
+    };
+
+    std::vector<BadInput> badInputs()
+    {
+        std::vector<BadInput> rows;
+        const auto darkGreen = AppSettings::defaultTraceColours (0)[0];
+
+        for (const auto& [name, text] : notColours)
+        {
+            const juce::String bad (text);
+            rows.push_back ({ std::string ("TraceColour") + name,
+                              [bad] (juce::PropertiesFile& f) { f.setValue (AppSettings::themeColourKey (AK::midColour, 0), bad); },
+                              [darkGreen] (OpenPanel& p)
+                              {
+                                  p.showPage (1);
+                                  EXPECT_EQ (TestAccess<TracesTab>::swatches (Panel::tracesTab (*p.panel))[0].colour, darkGreen);
+                                  EXPECT_EQ (p.spectrum().getMidColour(), darkGreen);
+                              },
+                              [] (OpenPanel&)
+                              { EXPECT_TRUE (PrefsTest::storedValue (AppSettings::themeColourKey (AK::midColour, 0)).isVoid()); } });
+
+            rows.push_back ({ std::string ("GuidelineColour") + name,
+                              [bad] (juce::PropertiesFile& f) { f.setValue (AK::refLine (0, "Colour"), bad); },
+                              [] (OpenPanel& p)
+                              {
+                                  p.showPage (2);
+                                  const auto shown = TestAccess<RefLinesTab>::rows (Panel::refLinesTab (*p.panel))[0].swatch.colour;
+                                  EXPECT_EQ (shown, p.spectrum().getColour (0));
+                                  EXPECT_EQ (shown.getAlpha(), 255);
+                              },
+                              [] (OpenPanel& p)
+                              {
+                                  const auto stored = PrefsTest::storedValue (AK::refLine (0, "Colour")).toString();
+                                  EXPECT_TRUE (stored.trimCharactersAtStart ("-").containsOnly ("0123456789")) << stored;
+                                  EXPECT_EQ (AppSettings::fromStoredColour (stored.getIntValue()), p.spectrum().getColour (0));
+                              } });
+        }
+
+        struct Order { const char* name; const char* stored; std::vector<int> listed; const char* afterClick; };
+        const Order orders[] = {
+            { "Repeats", "1,1,1,3,4", { 0, 2, 1 }, "1,2,0,3,4" },
+            { "AllOneKind", "0,0,0,0,0", { 0, 2, 1 }, "1,2,0,3,4" },
+            { "UnknownKindsAndHugeNumbers", "9,-3,99999999999999999999,2,1,0,3,4", { 0, 1, 2 }, "2,1,0,3,4" },
+            { "TooFew", "2,1", { 0, 2, 1 }, "1,2,0,3,4" },
+            { "RepeatBeyondFive", "3,4,1,2,0,1", { 0, 2, 1 }, "1,2,0,3,4" },
+            { "Words", "a,b,c,d,e", { 0, 2, 1 }, "1,2,0,3,4" },
+            { "KindsOutOfPlace", "4,1,3,2,0", { 0, 2, 1 }, "1,2,0,4,3" },
+        };
+        for (const auto& o : orders)
+        {
+            rows.push_back ({ std::string ("CurveOrder") + o.name,
+                              [o] (juce::PropertiesFile& f) { f.setValue (K::curveDrawOrder, o.stored); },
+                              [o] (OpenPanel& p)
+                              {
+                                  p.showPage (1);
+                                  auto* list = TestAccess<TracesTab>::curveOrderPanel (Panel::tracesTab (*p.panel));
+                                  ASSERT_NE (list, nullptr);
+                                  EXPECT_EQ (TestAccess<CurveOrderPanel>::listedKinds (*list), o.listed);
+                                  UiTest::click (*list, 40, 24); // a plain click stores the order shown
+                                  EXPECT_EQ (PrefsTest::storedValue (K::curveDrawOrder).toString(), o.afterClick);
+                              },
+                              [o] (OpenPanel&) { EXPECT_EQ (PrefsTest::storedValue (K::curveDrawOrder).toString(), o.afterClick); } });
+        }
+
+        rows.push_back ({ "GuidelineLabelOfAMegabytePasted", {},
+                          [] (OpenPanel& p)
+                          {
+                              p.showPage (2);
+                              juce::String huge;
+                              huge.preallocateBytes (1 << 20);
+                              for (int i = 0; i < (1 << 20) / 16; ++i)
+                                  huge << "0123456789abcdef";
+                              auto& editor = TestAccess<RefLinesTab>::rows (Panel::refLinesTab (*p.panel))[0].labelEditor;
+                              editor.selectAll();
+                              editor.insertTextAtCaret (huge);
+                              ASSERT_TRUE (pumpUntil ([&] { return p.spectrum().getLabel (0) != "Mine"; }));
+                              EXPECT_EQ (p.spectrum().getLabel (0), huge.substring (0, RefLinesTab::maxLabelLength));
+                          },
+                          [] (OpenPanel&)
+                          {
+                              EXPECT_EQ (PrefsTest::storedValue (AK::refLine (0, "Label")).toString(),
+                                         juce::String ("0123456789abcdef0123456789abcdef").substring (0, RefLinesTab::maxLabelLength));
+                          } });
+        return rows;
+    }
+
+    struct PreferencePanelBadInput : ::testing::TestWithParam<BadInput> {};
+
+    TEST_P (PreferencePanelBadInput, OpensSaneAndSaveWritesOnlyValidValues)
+    {
+        const auto& row = GetParam();
+        OpenPanel p (row.seed);
+        ASSERT_NE (p.panel, nullptr);
+        row.whenShown (p);
+        p.end (Ending::save);
+        row.afterSave (p);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (StoredOrPasted, PreferencePanelBadInput, ::testing::ValuesIn (badInputs()),
+                              [] (const ::testing::TestParamInfo<BadInput>& row) { return row.param.name; });
 }

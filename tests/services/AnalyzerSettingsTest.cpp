@@ -299,10 +299,8 @@ TEST (AnalyzerSettings, BadStoredValuesReachTheSettersAsFiniteNumbers)
         { "fillMode", "1.7", "setFillMode 1" },
         { "showTooltip", "yes", "setShowTooltip 0" },
         { "refLineCount", "abc", "setNumLines 0" },
-        { "refLine0Colour", "blue", "setColour 0 00000000" },
         { "refLine0AnchorDb", "nan", "setAnchorDb 0 0" },
         { "refLine1Slope", "1e39", "setSlope 1 0" },
-        { "midColour_0", "", "setMidColour 00000000" },
     };
 
     for (const auto& row : rows)
@@ -313,5 +311,46 @@ TEST (AnalyzerSettings, BadStoredValuesReachTheSettersAsFiniteNumbers)
         const auto calls = load ({ { row.key, row.text } });
         EXPECT_NE (std::find (calls.begin(), calls.end(), juce::String (row.expectedCall)), calls.end())
             << row.key << "=" << row.text << ": " << joined (calls);
+    }
+}
+
+TEST (AnalyzerSettings, StoredTextThatIsNoColourLeavesTheColourAlone)
+{
+    struct Row
+    {
+        const char* text;
+        const char* expectedColour; // nullptr: the key is passed over
+    };
+    const Row rows[] = {
+        { "blue", nullptr },
+        { "", nullptr },
+        { "#ff00ff", nullptr },
+        { "0xff00ff00", nullptr },
+        { "12abc", nullptr },
+        { "-", nullptr },
+        { "1.5", nullptr },
+        { "99999999999999999999", nullptr },
+        { "4294967296", nullptr },  // one above 32 bits
+        { "-2147483649", nullptr }, // one below
+        { "-16777216", "ff000000" }, // as Save writes an opaque colour
+        { "4294967295", "ffffffff" },
+        { "-2147483648", "80000000" },
+        { " 255 ", "000000ff" },
+    };
+
+    for (const auto& row : rows)
+    {
+        for (const char* key : { "midColour_0", "refLine0Colour" })
+        {
+            ScopedPalette palette;
+            ThemePalette::setTheme (0);
+            clearSettings();
+            const auto calls = joined (load ({ { key, row.text }, { "refLineCount", "1" } }));
+            const juce::String call = juce::String (key).startsWith ("mid") ? "setMidColour " : "setColour 0 ";
+            if (row.expectedColour == nullptr)
+                EXPECT_FALSE (calls.contains (call)) << key << "=" << row.text << ": " << calls;
+            else
+                EXPECT_TRUE (calls.contains (call + row.expectedColour)) << key << "=" << row.text << ": " << calls;
+        }
     }
 }
