@@ -51,7 +51,7 @@ public:
     };
 
     /** Characters a label keeps: a pasted text is cut to this. */
-    static constexpr int maxLabelLength = 32;
+    static constexpr int maxLabelLength = maxReferenceLineLabelLength;
 
 private:
     friend struct TestAccess<RefLinesTab>;

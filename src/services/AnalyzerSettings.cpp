@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "ui/ThemePalette.h"
 #include "views/spectrum/ISpectrumDisplaySettings.h"
+#include "views/spectrum/ReferenceLine.h"
 
 #include <cmath>
 #include <limits>
@@ -65,7 +66,7 @@ namespace
         if (const auto colour = readColour (file, K::refLine (i, "Colour")))
             settings.setColour (i, *colour);
         if (const auto key = K::refLine (i, "Label"); file.containsKey (key))
-            settings.setLabel (i, file.getValue (key, {}));
+            settings.setLabel (i, file.getValue (key, {}).substring (0, maxReferenceLineLabelLength));
     }
 }
 

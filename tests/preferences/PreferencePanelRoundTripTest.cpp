@@ -687,25 +687,37 @@ namespace
                               [o] (OpenPanel&) { EXPECT_EQ (PrefsTest::storedValue (K::curveDrawOrder).toString(), o.afterClick); } });
         }
 
-        rows.push_back ({ "GuidelineLabelOfAMegabytePasted", {},
-                          [] (OpenPanel& p)
+        const auto megabyte = []
+        {
+            juce::String huge;
+            huge.preallocateBytes (1 << 20);
+            for (int i = 0; i < (1 << 20) / 16; ++i)
+                huge << "0123456789abcdef";
+            return huge;
+        };
+        const auto capped = juce::String ("0123456789abcdef0123456789abcdef").substring (0, RefLinesTab::maxLabelLength);
+
+        rows.push_back ({ "GuidelineLabelOfAMegabyteStored",
+                          [megabyte] (juce::PropertiesFile& f) { f.setValue (AK::refLine (0, "Label"), megabyte()); },
+                          [capped] (OpenPanel& p)
                           {
                               p.showPage (2);
-                              juce::String huge;
-                              huge.preallocateBytes (1 << 20);
-                              for (int i = 0; i < (1 << 20) / 16; ++i)
-                                  huge << "0123456789abcdef";
+                              EXPECT_EQ (TestAccess<RefLinesTab>::rows (Panel::refLinesTab (*p.panel))[0].labelEditor.getText(), capped);
+                              EXPECT_EQ (p.spectrum().getLabel (0), capped);
+                          },
+                          [capped] (OpenPanel&) { EXPECT_EQ (PrefsTest::storedValue (AK::refLine (0, "Label")).toString(), capped); } });
+
+        rows.push_back ({ "GuidelineLabelOfAMegabytePasted", {},
+                          [megabyte, capped] (OpenPanel& p)
+                          {
+                              p.showPage (2);
                               auto& editor = TestAccess<RefLinesTab>::rows (Panel::refLinesTab (*p.panel))[0].labelEditor;
                               editor.selectAll();
-                              editor.insertTextAtCaret (huge);
+                              editor.insertTextAtCaret (megabyte());
                               ASSERT_TRUE (pumpUntil ([&] { return p.spectrum().getLabel (0) != "Mine"; }));
-                              EXPECT_EQ (p.spectrum().getLabel (0), huge.substring (0, RefLinesTab::maxLabelLength));
+                              EXPECT_EQ (p.spectrum().getLabel (0), capped);
                           },
-                          [] (OpenPanel&)
-                          {
-                              EXPECT_EQ (PrefsTest::storedValue (AK::refLine (0, "Label")).toString(),
-                                         juce::String ("0123456789abcdef0123456789abcdef").substring (0, RefLinesTab::maxLabelLength));
-                          } });
+                          [capped] (OpenPanel&) { EXPECT_EQ (PrefsTest::storedValue (AK::refLine (0, "Label")).toString(), capped); } });
         return rows;
     }
 

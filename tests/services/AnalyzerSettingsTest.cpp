@@ -3,6 +3,7 @@
 #include "support/RecordingSpectrumSettings.h"
 #include "support/ScopedPalette.h"
 #include "ui/ThemePalette.h"
+#include "views/spectrum/ReferenceLine.h"
 
 #include <gtest/gtest.h>
 
@@ -353,4 +354,13 @@ TEST (AnalyzerSettings, StoredTextThatIsNoColourLeavesTheColourAlone)
                 EXPECT_TRUE (calls.contains (call + row.expectedColour)) << key << "=" << row.text << ": " << calls;
         }
     }
+}
+
+TEST (AnalyzerSettings, AStoredLabelIsCutToTheLengthTheEditorTakes)
+{
+    const auto longLabel = juce::String::repeatedString ("abcdefgh", 1000);
+    clearSettings();
+    const auto calls = joined (load ({ { "refLineCount", "1" }, { "refLine0Label", longLabel } }));
+    EXPECT_TRUE (calls.contains ("setLabel 0 '" + longLabel.substring (0, maxReferenceLineLabelLength) + "'")) << calls.substring (0, 200);
+    EXPECT_FALSE (calls.contains (longLabel.substring (0, maxReferenceLineLabelLength + 1)));
 }

@@ -17,6 +17,9 @@ struct ReferenceLine
 /** Slots the analyser keeps for guidelines. */
 inline constexpr int maxReferenceLines = 6;
 
+/** Characters a guideline label keeps: what its editor takes, and what is read from the settings. */
+inline constexpr int maxReferenceLineLabelLength = 32;
+
 /** Colours of the generic lines, by slot index mod 6. */
 extern const juce::uint32 referenceLineColours[maxReferenceLines];
 
