@@ -125,8 +125,7 @@ namespace
             pumpPendingMessages();
             atOpening = storedSettings();
 
-            editor->togglePreferences(); // as the header's settings pill does
-            panel = EditorAccess::preferencePanel (*editor).get();
+            panel = fixture.openPreferences();
             if (panel == nullptr)
                 return;
 
