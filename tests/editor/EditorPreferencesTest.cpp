@@ -153,37 +153,14 @@ namespace
             return n;
         }
 
-        std::vector<juce::CallOutBox*> callOuts()
-        {
-            std::vector<juce::CallOutBox*> boxes;
-            for (auto* c : root().getChildren())
-                if (auto* box = dynamic_cast<juce::CallOutBox*> (c))
-                    boxes.push_back (box);
-            return boxes;
-        }
+        std::vector<juce::CallOutBox*> callOuts() { return PrefsTest::openColourBoxes (root()); }
 
         /** A colour picked for a trace row through its swatch's selector, as the user picks one;
             the box is dismissed afterwards. False when the pick did not reach the analyser. */
         bool pickTraceColour (PreferencePanel& p, int row, juce::Colour colour)
         {
             auto& swatch = TestAccess<TracesTab>::swatches (Panel::tracesTab (p))[(size_t) row];
-            swatch.mouseDown (UiTest::mouseEvent (swatch, 5.0f, 5.0f, juce::ModifierKeys::leftButtonModifier));
-            const auto boxes = callOuts();
-            if (boxes.size() != 1)
-                return false;
-            const juce::Component::SafePointer<juce::CallOutBox> box (boxes.front());
-            auto* selector = dynamic_cast<juce::ColourSelector*> (box->getChildComponent (0));
-            if (selector == nullptr)
-                return false;
-
-            // The change message is delivered here rather than left to the loop: the modal box
-            // may be dismissed by the loop first (it owns the selector).
-            selector->setCurrentColour (colour);
-            selector->dispatchPendingMessages();
-            const bool reached = traceColours()[(size_t) row] == colour;
-            if (box != nullptr)
-                box->dismiss();
-            return pumpUntil ([&] { return callOuts().empty(); }) && reached;
+            return PrefsTest::pickColour (swatch, root(), colour) && traceColours()[(size_t) row] == colour;
         }
 
         std::array<juce::Colour, 4> traceColours()
