@@ -112,8 +112,12 @@ void SpectrumTab::setTransientLength (float ms)
 {
     if (auto* parameter = parameters.getParameter (transientLengthId))
     {
+        // Only a real change is set: each notification marks the preset modified and reaches
+        // the host, so Cancel or Reset without a change must leave both alone.
         const auto& range = parameter->getNormalisableRange();
-        parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (ms)));
+        const auto target = range.snapToLegalValue (ms);
+        if (! juce::approximatelyEqual (range.snapToLegalValue (range.convertFrom0to1 (parameter->getValue())), target))
+            parameter->setValueNotifyingHost (range.convertTo0to1 (target));
     }
     transientLengthSlider.setValue (ms, juce::dontSendNotification);
 }

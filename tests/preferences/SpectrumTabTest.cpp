@@ -1,4 +1,5 @@
 #include "preferences/SpectrumTab.h"
+#include "services/PresetManager.h"
 #include "support/ParameterHost.h"
 #include "support/PreferencePagesAccess.h"
 #include "support/PreferenceTabAccess.h"
@@ -162,6 +163,48 @@ namespace
         EXPECT_TRUE (Tab::maxHz (*tab).isEnabled());
         EXPECT_FALSE (Tab::toNyquist (*tab).getToggleState());
         EXPECT_EQ (Tab::scale (*tab).getSelectedId(), 2);
+    }
+
+    // A parameter notification marks the preset modified (and reaches the host): Cancel or Reset
+    // on an unchanged "transientLength" must send none.
+    TEST_F (SpectrumTabTest, TransientLengthIsSetOnlyWhenItChanges)
+    {
+        struct Row
+        {
+            const char* what;
+            float startMs;
+            float movedToMs; // 0: the slider is left alone
+            bool reset;
+            bool dirtyAfter;
+        };
+        const Row rows[] = {
+            { "Cancel without a change", 1.0f, 0.0f, false, false },
+            { "Cancel at an off-step value", 3.3f, 0.0f, false, false },
+            { "Reset already at 2 ms", 2.0f, 0.0f, true, false },
+            { "Reset from 1 ms", 1.0f, 0.0f, true, true },
+            { "Cancel after a move", 1.0f, 4.5f, false, true },
+        };
+
+        auto* parameter = host.parameters.getParameter ("transientLength");
+        for (const auto& row : rows)
+        {
+            parameter->setValueNotifyingHost (parameter->getNormalisableRange().convertTo0to1 (row.startMs));
+            PresetManager presets (host.parameters);
+            open();
+            if (row.movedToMs > 0.0f)
+            {
+                Tab::transientLength (*tab).setValue (row.movedToMs, juce::sendNotificationSync);
+                presets.setCurrentPresetName ("Init"); // the move itself is not what is judged
+            }
+
+            if (row.reset)
+                tab->resetToDefaults();
+            else
+                tab->revertChanges();
+
+            EXPECT_EQ (presets.isDirty(), row.dirtyAfter) << row.what;
+            EXPECT_NEAR (transientLengthMs(), row.reset ? 2.0f : row.startMs, 0.051f) << row.what;
+        }
     }
 
     TEST_F (SpectrumTabTest, UnassignedCallbackIsSkipped)
