@@ -412,4 +412,119 @@ kill -TERM "$report_pid"
 wait "$report_pid" || fail "the reporting tone client failed"
 close_app reference
 grep -q "name=\"refRecentFiles\" val=\"$work/reference-3k.wav" "$settings" || fail "the reference run lost refRecentFiles"
-echo "PASS: tone passed at its level, editor shown ($out/window.png), clean quit; side panels ($out/loudness-panel.png, $out/stereo-panel.png); reference, Ctrl, Shift+1 and the calibration tone in the output"
+
+# Settings panel: the header's gear pill opens it (620 x 550, right edge 8 px from the content's
+# right, top at 36: x 472..1092); its tab pills lie on row 92 (Traces at 648, Display at 802), Save
+# and Cancel at (636,563) and (714,563). The Display page's Theme combo sits at (830,171), the
+# Traces page's Primary swatch at (838,171); the swatch's colour selector opens to its left with
+# the red channel's text box at (471,237). A theme is picked by keys from the ticked item (Balanced,
+# Dark, Light). The new theme and colour must hold after Save and a restart, and a later theme
+# change must be undone by Cancel, in the settings file and on the screen.
+preferences_run()
+{
+    local settings_pill_x=1038 settings_pill_y=20
+    local primary_hex="FFCC6E" primary_rgb="srgb(255,204,110)" primary_stored=$(( 0xffffcc6e - 0x100000000 ))
+    prefs_click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep "${3:-0.6}"; }
+    prefs_shot() { xdotool mousemove --window "$wid" 1094 300; sleep 0.5; import -window "$wid" "$out/$1.png" || fail "screenshot $1"; }
+    prefs_pixel() { pixel_of "$out/$1.png" "$2" "$3"; } # shot x y
+    # Pixels of the primary colour in the view, drawn by its curve while the tone plays.
+    prefs_primary_pixels() { convert "$out/$1.png" -crop 1076x484+12+40 +repage txt:- | grep -ci "#$primary_hex"; }
+    prefs_stored() { grep -o "name=\"$1\" val=\"[^\"]*\"" "$settings" | sed 's/.*val="\([^"]*\)"/\1/'; }
+    # A screenshot while the tone plays, so the spectrum draws the primary curve.
+    prefs_shot_with_tone()
+    {
+        "$tone" --target Zandrel --seconds 6 --freq 1250 --level-db -12 >"$out/tone-$1.txt" &
+        local tone_pid=$!
+        sleep 4
+        prefs_shot "$1"
+        wait "$tone_pid" || fail "the output does not carry the tone ($1)"
+    }
+    prefs_theme_by_keys() # downs
+    {
+        prefs_click 802 92                 # Display
+        prefs_click 830 171 0.8            # the Theme combo opens at the ticked item
+        for _ in $(seq "$1"); do xdotool key Down; sleep 0.1; done
+        xdotool key Return
+        sleep 0.8
+    }
+
+    sed -i -e 's/name="meteringVisible" val="[^"]*"/name="meteringVisible" val="0"/' \
+           -e 's/name="lufsVisible" val="[^"]*"/name="lufsVisible" val="0"/' \
+           -e '/name="uiTheme"/d' -e '/name="[a-zA-Z]*Colour_[0-9]"/d' "$settings"
+    launch_app settings-first
+    sleep 1
+    # The spectrum in Mid/Side: the tone is the same on both inputs, so the primary (mid) curve
+    # lies on top of an empty side. Both menus are walked from their top.
+    prefs_click 50 550; xdotool key Down Return; sleep 0.8
+    prefs_click 150 550; xdotool key Down Return; sleep 0.8
+    prefs_shot_with_tone prefs-before
+    local balanced; balanced=$(prefs_pixel prefs-before 6 300)
+    [ "$(prefs_primary_pixels prefs-before)" -eq 0 ] || fail "the primary colour is drawn before it was chosen"
+
+    prefs_click "$settings_pill_x" "$settings_pill_y" 1.0
+    prefs_shot prefs-open
+    [ "$(prefs_pixel prefs-open 1084 300)" != "$(prefs_pixel prefs-before 1084 300)" ] || fail "the settings pill opened no panel"
+    prefs_theme_by_keys 1                  # Balanced -> Dark
+    prefs_shot prefs-dark
+    local dark; dark=$(prefs_pixel prefs-dark 6 300)
+    [ "$dark" != "$balanced" ] || fail "choosing the Dark theme changed nothing"
+
+    prefs_click 648 92                     # Traces
+    prefs_click 838 171 1.0                # the Primary swatch: its colour selector
+    prefs_shot prefs-colour-selector
+    # No Ctrl+A: each Ctrl press flips listening to the reference. The box opens all selected.
+    prefs_click 471 237 0.4                # the red channel's text box
+    xdotool type --delay 60 "FF"
+    xdotool key Return
+    sleep 0.6
+    prefs_click 900 51                     # outside the selector: it closes
+    prefs_shot prefs-traces
+    [ "$(prefs_pixel prefs-traces 838 171)" = "$primary_rgb" ] \
+        || fail "the Primary swatch is $(prefs_pixel prefs-traces 838 171), not $primary_rgb"
+
+    prefs_click 636 563 1.0                # Save
+    wait_for "uiTheme in the settings file" 40 grep -q 'name="uiTheme" val="0"' "$settings"
+    [ "$(prefs_stored midColour_0)" = "$primary_stored" ] || fail "Save stored midColour_0 as '$(prefs_stored midColour_0)', not $primary_stored"
+    prefs_shot_with_tone prefs-saved
+    [ "$(prefs_pixel prefs-saved 1084 300)" = "$(prefs_pixel prefs-saved 6 300)" ] || fail "Save left the panel open"
+    [ "$(prefs_primary_pixels prefs-saved)" -gt 100 ] || fail "the primary curve is not drawn in the chosen colour"
+    close_app settings-first
+
+    echo "== settings after a restart: the Dark theme and the chosen primary colour"
+    [ "$(prefs_stored uiTheme)" = "0" ] && [ "$(prefs_stored midColour_0)" = "$primary_stored" ] \
+        || fail "quitting changed the stored theme or colour: uiTheme $(prefs_stored uiTheme), midColour_0 $(prefs_stored midColour_0)"
+    launch_app settings-second
+    sleep 1
+    prefs_shot_with_tone prefs-restarted
+    [ "$(prefs_pixel prefs-restarted 6 300)" = "$dark" ] || fail "after the restart the theme is not Dark"
+    local drawn; drawn=$(prefs_primary_pixels prefs-restarted)
+    [ "$drawn" -gt 100 ] || fail "after the restart the primary curve is not in the chosen colour ($drawn pixels)"
+    echo "primary curve after the restart: $drawn pixels of #$primary_hex"
+    prefs_click "$settings_pill_x" "$settings_pill_y" 1.0
+    prefs_click 648 92                     # Traces
+    prefs_shot prefs-restarted-traces
+    [ "$(prefs_pixel prefs-restarted-traces 838 171)" = "$primary_rgb" ] || fail "after the restart the Primary swatch is not the chosen colour"
+
+    echo "== settings: a theme change undone by Cancel"
+    prefs_theme_by_keys 1                  # Dark -> Light
+    prefs_shot prefs-light
+    [ "$(prefs_pixel prefs-light 6 300)" != "$dark" ] || fail "choosing the Light theme changed nothing"
+    prefs_click 714 563 1.0                # Cancel
+    prefs_shot_with_tone prefs-cancelled
+    [ "$(prefs_pixel prefs-cancelled 6 300)" = "$dark" ] || fail "Cancel did not bring the Dark theme back"
+    [ "$(prefs_pixel prefs-cancelled 1084 300)" = "$dark" ] || fail "Cancel left the panel open"
+    [ "$(prefs_primary_pixels prefs-cancelled)" -gt 100 ] || fail "after Cancel the primary curve lost its colour"
+    [ "$(prefs_stored uiTheme)" = "0" ] && [ "$(prefs_stored midColour_0)" = "$primary_stored" ] \
+        || fail "Cancel changed the stored theme or colour: uiTheme $(prefs_stored uiTheme), midColour_0 $(prefs_stored midColour_0)"
+    # Nothing changed: the header (preset name without its modified mark) is as before.
+    convert "$out/prefs-restarted.png" -crop 1076x40+12+0 +repage "$work/header-restarted.png"
+    convert "$out/prefs-cancelled.png" -crop 1076x40+12+0 +repage "$work/header-cancelled.png"
+    differs "$work/header-restarted.png" "$work/header-cancelled.png" && fail "after Cancel the header differs (preset marked modified?)"
+    close_app settings-second
+    [ "$(prefs_stored uiTheme)" = "0" ] || fail "the last run changed uiTheme to $(prefs_stored uiTheme)"
+    cp "$settings" "$out/prefs.settings"
+}
+
+echo "== settings: theme and trace colour saved and kept over a restart, a theme change cancelled"
+preferences_run
+echo "PASS: tone passed at its level, editor shown ($out/window.png), clean quit; side panels ($out/loudness-panel.png, $out/stereo-panel.png); reference, Ctrl, Shift+1 and the calibration tone in the output; settings kept over a restart and cancelled ($out/prefs-restarted.png, $out/prefs-cancelled.png)"
