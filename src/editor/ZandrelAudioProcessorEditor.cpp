@@ -33,13 +33,6 @@ namespace
         return text.getIntValue();
     }
 
-    double storedDouble (const juce::PropertiesFile* file, const char* key, double fallback)
-    {
-        if (file == nullptr || ! file->containsKey (key))
-            return fallback;
-        return file->getDoubleValue (key, fallback);
-    }
-
     bool storedBool (const char* key, bool fallback)
     {
         auto settings = AppSettings::open();
@@ -87,8 +80,7 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
         auto settings = AppSettings::open();
         const int theme = storedInt (settings.get(), AppSettings::Keys::uiTheme, ThemePalette::balanced);
         ThemePalette::setTheme ((theme == 0 || theme == 1) ? theme : ThemePalette::balanced);
-        const double scale = storedDouble (settings.get(), AppSettings::Keys::textScale, 1.0);
-        ThemePalette::setTextScale ((! std::isfinite (scale) || scale <= 0.0) ? 1.0f : (float) scale);
+        ThemePalette::setTextScale (AppSettings::getTextScale (1.0f));
         textScale = ThemePalette::textScale;
     }
 
@@ -159,10 +151,7 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     syncOscilloscopeColours();
 
     {
-        auto settings = AppSettings::open();
-        auto brightness = (float) storedDouble (settings.get(), AppSettings::Keys::displayBrightness, 1.0);
-        if (! std::isfinite (brightness))
-            brightness = 1.0f; // a NaN would reach every trace colour
+        const auto brightness = AppSettings::getDisplayBrightness (1.0f);
         spectrumAnalyzer.setBrightness (brightness);
         oscilloscopeView.setBrightness (brightness);
         waterfallView.setBrightness (juce::jlimit (0.0f, 2.0f, brightness));

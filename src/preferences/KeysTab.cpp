@@ -260,15 +260,6 @@ void KeysTab::resized()
 
 void KeysTab::reloadStoredSettings()
 {
-    // The switch is cached: it is set through its setter so that the cache follows the file.
-    bool storedShortcuts = true, present = false;
-    if (auto file = AppSettings::open())
-    {
-        present = file->containsKey (AppSettings::Keys::keyboardShortcutsEnabled);
-        storedShortcuts = file->getBoolValue (AppSettings::Keys::keyboardShortcutsEnabled, true);
-    }
-    if (present)
-        AppSettings::setKeyboardShortcutsEnabled (storedShortcuts);
     shortcutsBox.setSelectedId (AppSettings::getKeyboardShortcutsEnabled() ? 2 : 1, juce::dontSendNotification);
 
     setBuiltInCodes();

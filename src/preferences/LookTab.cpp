@@ -289,14 +289,8 @@ void LookTab::resized()
 
 void LookTab::reloadStoredSettings()
 {
-    float storedTextScale = 1.0f, storedBrightness = 1.0f;
-    if (auto file = AppSettings::open())
-    {
-        const auto text = file->getDoubleValue (AppSettings::Keys::textScale, 1.0);
-        storedTextScale = (std::isfinite (text) && text > 0.0) ? (float) text : 1.0f;
-        const auto brightness = file->getDoubleValue (AppSettings::Keys::displayBrightness, 1.0);
-        storedBrightness = std::isfinite (brightness) ? juce::jlimit (0.0f, 2.0f, (float) brightness) : 1.0f;
-    }
+    const auto storedTextScale = AppSettings::getTextScale (1.0f);
+    const auto storedBrightness = juce::jlimit (0.0f, 2.0f, AppSettings::getDisplayBrightness (1.0f));
 
     const auto uiScale = AppSettings::getUiScale (1.0f);
     uiScaleBox.setSelectedId (uiScaleItemFor (uiScale), juce::dontSendNotification);

@@ -161,6 +161,7 @@ void PreferencePanel::restoreStoredSettings()
         }
         file.save();
     }
+    AppSettings::forgetKeyboardShortcutsCache(); // the switch may have been among the keys
     keysChangedByReset.clear();
     settingsBeforeReset.clear();
 

@@ -122,12 +122,16 @@ namespace AppSettings
 
     // Message thread from here on.
     void setUiTheme (int theme);
+    /** "textScale"; the fallback when absent, not finite or not above 0. */
+    float getTextScale (float fallback);
     void setTextScale (float scale);
 
     /** "uiScale" clamped to [0.5, 2]; the fallback when absent, not finite or not above 0. */
     float getUiScale (float fallback);
     void setUiScale (float scale);
 
+    /** "displayBrightness"; the fallback when absent or not finite. */
+    float getDisplayBrightness (float fallback);
     void setDisplayBrightness (float brightness);
 
     bool getSplitView();
@@ -184,6 +188,7 @@ namespace AppSettings
     juce::StringArray getRecentReferenceFiles();
     juce::String getCurveDrawOrder();
 
-    /** Forgets the cached keyboard-shortcut switch, as at process start. For tests. */
-    void resetKeyboardShortcutsCacheForTesting();
+    /** Forgets the cached keyboard-shortcut switch, as at process start: for whoever rewrites the
+        file's keys directly, and for tests. */
+    void forgetKeyboardShortcutsCache();
 }

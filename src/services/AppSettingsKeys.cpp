@@ -70,6 +70,26 @@ void setUpdateCheckResult (const juce::String& date, const juce::String& version
 void setUiTheme (int theme) { store (Keys::uiTheme, theme); }
 void setTextScale (float scale) { store (Keys::textScale, static_cast<double> (scale)); }
 
+float getTextScale (float fallback)
+{
+    auto settings = open();
+    if (! settings || ! settings->containsKey (Keys::textScale))
+        return fallback;
+
+    const auto v = static_cast<float> (settings->getDoubleValue (Keys::textScale, static_cast<double> (fallback)));
+    return (std::isfinite (v) && v > 0.0f) ? v : fallback;
+}
+
+float getDisplayBrightness (float fallback)
+{
+    auto settings = open();
+    if (! settings || ! settings->containsKey (Keys::displayBrightness))
+        return fallback;
+
+    const auto v = static_cast<float> (settings->getDoubleValue (Keys::displayBrightness, static_cast<double> (fallback)));
+    return std::isfinite (v) ? v : fallback; // a NaN would reach every trace colour
+}
+
 float getUiScale (float fallback)
 {
     auto settings = open();
@@ -127,7 +147,7 @@ void setKeyboardShortcutsEnabled (bool enabled)
     keyboardShortcutsCache.store (enabled ? 1 : 0);
 }
 
-void resetKeyboardShortcutsCacheForTesting()
+void forgetKeyboardShortcutsCache()
 {
     keyboardShortcutsCache.store (-1);
 }

@@ -70,6 +70,8 @@ namespace
     };
 
     const Reader uiScaleReader { "getUiScale(0.75)", [] { return (double) readUiScale(); } };
+    const Reader textScaleReader { "getTextScale(0.75)", [] { return (double) AppSettings::getTextScale (0.75f); } };
+    const Reader brightnessReader { "getDisplayBrightness(0.75)", [] { return (double) AppSettings::getDisplayBrightness (0.75f); } };
     const Reader goniometerReader { "getGoniometerMode", [] { return (double) AppSettings::getGoniometerMode(); } };
     const Reader lufsTargetReader { "getLufsTarget(-7)", [] { return (double) readLufsTarget(); } };
     const Reader scopeCursorReader { "getScopeDbCursor", [] { return AppSettings::getScopeDbCursor() ? 1.0 : 0.0; } };
@@ -173,6 +175,19 @@ INSTANTIATE_TEST_SUITE_P (WrittenElsewhere, AppSettingsStoredValue, ::testing::V
     StoredValueCase { "editorHeight", "900", &editorHeightReader, 900 },
     StoredValueCase { "lufsVisible", "1", &lufsVisibleReader, 1 },
     StoredValueCase { "lufsResetOnPlay", "1", &lufsResetReader, 1 }));
+
+// Read by the editor at start and again when a Reset is cancelled: a NaN would reach every colour.
+INSTANTIATE_TEST_SUITE_P (TextScaleAndBrightness, AppSettingsStoredValue, ::testing::Values (
+    StoredValueCase { "textScale", "1.3", &textScaleReader, (double) 1.3f },
+    StoredValueCase { "textScale", "0", &textScaleReader, 0.75 },
+    StoredValueCase { "textScale", "-1", &textScaleReader, 0.75 },
+    StoredValueCase { "textScale", "nan", &textScaleReader, 0.75 },
+    StoredValueCase { "textScale", "1e39", &textScaleReader, 0.75 },
+    StoredValueCase { "displayBrightness", "1.5", &brightnessReader, 1.5 },
+    StoredValueCase { "displayBrightness", "0", &brightnessReader, 0 },
+    StoredValueCase { "displayBrightness", "nan", &brightnessReader, 0.75 },
+    StoredValueCase { "displayBrightness", "-inf", &brightnessReader, 0.75 },
+    StoredValueCase { "displayBrightness", "1e39", &brightnessReader, 0.75 }));
 
 INSTANTIATE_TEST_SUITE_P (NonNumericAndNonFinite, AppSettingsStoredValue, ::testing::Values (
     StoredValueCase { "uiScale", "abc", &uiScaleReader, 0.75 },
@@ -370,7 +385,7 @@ TEST_F (AppSettingsKeys, ShortcutSwitchOnceFoundIsNotReadAgain)
     AppSettings::getSettingsFile().deleteFile();
     EXPECT_FALSE (AppSettings::getKeyboardShortcutsEnabled());
 
-    AppSettings::resetKeyboardShortcutsCacheForTesting();
+    AppSettings::forgetKeyboardShortcutsCache();
     EXPECT_TRUE (AppSettings::getKeyboardShortcutsEnabled());
 }
 

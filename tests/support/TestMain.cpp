@@ -15,7 +15,7 @@ namespace
         void OnTestStart (const ::testing::TestInfo&) override
         {
             home = std::make_unique<TestHome>();
-            AppSettings::resetKeyboardShortcutsCacheForTesting(); // the cache belongs to the old HOME
+            AppSettings::forgetKeyboardShortcutsCache(); // the cache belongs to the old HOME
         }
         void OnTestEnd (const ::testing::TestInfo&) override { home.reset(); }
 
