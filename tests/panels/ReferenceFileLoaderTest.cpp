@@ -442,6 +442,8 @@ namespace
             ASSERT_TRUE (waitForResult (*loader, a));
             ASSERT_TRUE (a.ok);
             loudness = a.loudnessLufs;
+            // The result is out before the worker counts its job: each cut counts from here.
+            ASSERT_TRUE (pumpUntil ([&] { return loader->jobsDone.load() == 1; }));
         }
 
         std::unique_ptr<ReferenceBuffer> cut (double start, double end, double hostRate)
@@ -574,7 +576,9 @@ namespace
         loader.loadFile (f.getFullPathName());
         ReferenceAnalysis r;
         ASSERT_TRUE (waitForResult (loader, r));
-        const auto before = loader.jobsDone.load();
+        // The result is out before the worker counts its job.
+        ASSERT_TRUE (pumpUntil ([&] { return loader.jobsDone.load() == 1; }));
+        const auto before = 1;
 
         gate.close();
         loader.requestLoop (1.0, 3.0, 0.0);
