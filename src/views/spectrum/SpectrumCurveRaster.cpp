@@ -55,89 +55,107 @@ namespace
         pixel[juce::PixelRGB::indexB] = (juce::uint8) (b + ((pixel[juce::PixelRGB::indexB] * inverse) >> 8));
     }
 
-    // A run of fully covered pixels of one colour.
+    // Runs of fully covered pixels of one colour, set up once per colour.
     template <typename PixelType>
-    inline void blendRun (juce::uint8* pixel, int count, juce::PixelARGB src) noexcept
+    class RunBlender
     {
-        if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
-        {
-            // Every byte takes the same multiply whatever its channel, and the colour's bytes repeat
-            // every three, so the row is blended as bytes, 16 at a time: a pattern of 48 bytes is
-            // whole pixels and whole registers.
-            const auto inverse = (juce::uint32) (256 - src.getAlpha());
-            const juce::uint32 r = src.getRed(), g = src.getGreen(), b = src.getBlue();
-            alignas (16) juce::uint8 pattern[48];
-            for (int i = 0; i < 48; i += 3)
-            {
-                pattern[i + juce::PixelRGB::indexR] = (juce::uint8) r;
-                pattern[i + juce::PixelRGB::indexG] = (juce::uint8) g;
-                pattern[i + juce::PixelRGB::indexB] = (juce::uint8) b;
-            }
+    public:
+        explicit RunBlender (const juce::uint8* end) noexcept : dataEnd (end) {}
 
-            auto bytes = count * 3;
-           #if ZANDREL_RASTER_SSE2
-            // A byte in the high half of a 16-bit lane times the inverse, high half of the product:
-            // (byte * inverse) >> 8 exactly, as the scalar blend has it.
+        void setColour (juce::PixelARGB src) noexcept
+        {
+            colour = src;
+            if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
+            {
+                // Every byte takes the same multiply whatever its channel, and the colour's bytes
+                // repeat every three, so a row is blended as bytes, 16 at a time: a pattern of 48
+                // bytes is whole pixels and whole registers.
+                inverse = (juce::uint32) (256 - src.getAlpha());
+                for (int i = 0; i < 48; i += 3)
+                {
+                    pattern[i + juce::PixelRGB::indexR] = src.getRed();
+                    pattern[i + juce::PixelRGB::indexG] = src.getGreen();
+                    pattern[i + juce::PixelRGB::indexB] = src.getBlue();
+                }
+               #if ZANDREL_RASTER_SSE2
+                factor = _mm_set1_epi16 ((short) inverse);
+                for (int i = 0; i < 3; ++i)
+                    adds[i] = _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern + 16 * i));
+               #endif
+            }
+        }
+
+        void blend (juce::uint8* pixel, int count) const noexcept
+        {
+            if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
+            {
+                auto bytes = count * 3;
+               #if ZANDREL_RASTER_SSE2
+                for (; bytes >= 48; bytes -= 48, pixel += 48)
+                {
+                    blend16 (pixel, adds[0]);
+                    blend16 (pixel + 16, adds[1]);
+                    blend16 (pixel + 32, adds[2]);
+                }
+                auto phase = 0; // of the pattern, in 16-byte steps
+                for (; bytes >= 16; bytes -= 16, pixel += 16)
+                    blend16 (pixel, adds[phase++]);
+
+                // Short runs are common where the curve is jagged: the rest is blended as 16 bytes
+                // of which only the run's are kept, the others written back as they were read.
+                if (bytes > 0 && pixel + 16 <= dataEnd)
+                {
+                    const auto v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixel));
+                    const auto keep = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (firstBytesMask + 16 - bytes));
+                    const auto blended = _mm_or_si128 (_mm_and_si128 (keep, blended16 (v, adds[phase])), _mm_andnot_si128 (keep, v));
+                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (pixel), blended);
+                    return;
+                }
+                const auto* rest = pattern + 16 * phase;
+               #else
+                // The product fits 16 bits (255 * 256), so the compiler's lanes can be narrow.
+                for (; bytes >= 48; bytes -= 48, pixel += 48)
+                    for (int i = 0; i < 48; ++i)
+                        pixel[i] = (juce::uint8) (pattern[i] + (juce::uint16) ((juce::uint16) (pixel[i] * inverse) >> 8));
+                const auto* rest = pattern;
+               #endif
+                // The rest byte by byte, the pattern continued where the registers left it.
+                for (int i = 0; i < bytes; ++i)
+                    pixel[i] = (juce::uint8) (rest[i] + ((pixel[i] * inverse) >> 8));
+            }
+            else
+            {
+                for (int i = 0; i < count; ++i, pixel += sizeof (PixelType))
+                    reinterpret_cast<PixelType*> (pixel)->blend (colour);
+            }
+        }
+
+    private:
+       #if ZANDREL_RASTER_SSE2
+        // A byte in the high half of a 16-bit lane times the inverse, high half of the product:
+        // (byte * inverse) >> 8 exactly, as the scalar blend has it.
+        __m128i blended16 (__m128i v, __m128i add) const noexcept
+        {
             const auto zero = _mm_setzero_si128();
-            const auto factor = _mm_set1_epi16 ((short) inverse);
-            const auto blend16 = [&] (juce::uint8* at, __m128i add)
-            {
-                const auto v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (at));
-                const auto lo = _mm_mulhi_epu16 (_mm_unpacklo_epi8 (zero, v), factor);
-                const auto hi = _mm_mulhi_epu16 (_mm_unpackhi_epi8 (zero, v), factor);
-                _mm_storeu_si128 (reinterpret_cast<__m128i*> (at), _mm_add_epi8 (_mm_packus_epi16 (lo, hi), add));
-            };
-            const __m128i adds[3] = { _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern)),
-                                      _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern + 16)),
-                                      _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern + 32)) };
-            for (; bytes >= 48; bytes -= 48, pixel += 48)
-            {
-                blend16 (pixel, adds[0]);
-                blend16 (pixel + 16, adds[1]);
-                blend16 (pixel + 32, adds[2]);
-            }
-            auto phase = 0; // of the pattern, in 16-byte steps
-            for (; bytes >= 16; bytes -= 16, pixel += 16)
-                blend16 (pixel, adds[phase++]);
+            const auto lo = _mm_mulhi_epu16 (_mm_unpacklo_epi8 (zero, v), factor);
+            const auto hi = _mm_mulhi_epu16 (_mm_unpackhi_epi8 (zero, v), factor);
+            return _mm_add_epi8 (_mm_packus_epi16 (lo, hi), add);
+        }
 
-            // Short runs are common where the curve is jagged: 8 and 4 bytes in the low lanes.
-            const auto* rest = pattern + 16 * phase;
-            const auto blendLow = [&] (__m128i v, const juce::uint8* add)
-            {
-                const auto lo = _mm_mulhi_epu16 (_mm_unpacklo_epi8 (zero, v), factor);
-                return _mm_add_epi8 (_mm_packus_epi16 (lo, zero), _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (add)));
-            };
-            if (bytes >= 8)
-            {
-                const auto v = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (pixel));
-                _mm_storel_epi64 (reinterpret_cast<__m128i*> (pixel), blendLow (v, rest));
-                bytes -= 8, pixel += 8, rest += 8;
-            }
-            if (bytes >= 4)
-            {
-                int word;
-                std::memcpy (&word, pixel, 4);
-                word = _mm_cvtsi128_si32 (blendLow (_mm_cvtsi32_si128 (word), rest));
-                std::memcpy (pixel, &word, 4);
-                bytes -= 4, pixel += 4, rest += 4;
-            }
-           #else
-            // The product fits 16 bits (255 * 256), so the compiler's lanes can be narrow.
-            for (; bytes >= 48; bytes -= 48, pixel += 48)
-                for (int i = 0; i < 48; ++i)
-                    pixel[i] = (juce::uint8) (pattern[i] + (juce::uint16) ((juce::uint16) (pixel[i] * inverse) >> 8));
-            const auto* rest = pattern;
-           #endif
-            // The rest byte by byte, the pattern continued where the registers left it.
-            for (int i = 0; i < bytes; ++i)
-                pixel[i] = (juce::uint8) (rest[i] + ((pixel[i] * inverse) >> 8));
-        }
-        else
+        void blend16 (juce::uint8* at, __m128i add) const noexcept
         {
-            for (int i = 0; i < count; ++i, pixel += sizeof (PixelType))
-                reinterpret_cast<PixelType*> (pixel)->blend (src);
+            const auto v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (at));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (at), blended16 (v, add));
         }
-    }
+
+        static constexpr juce::uint8 firstBytesMask[32] = { 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255 };
+        __m128i factor {}, adds[3] {};
+       #endif
+        alignas (16) juce::uint8 pattern[48] {};
+        juce::uint32 inverse = 256;
+        juce::PixelARGB colour;
+        const juce::uint8* dataEnd; // of the target's pixel data
+    };
 
     inline int lowestBit (juce::uint64 bits) noexcept
     {
@@ -664,10 +682,20 @@ void SpectrumCurveRaster::fillRows (float bottom, RowColour& rowColour)
     fullColumns.assign (((size_t) w + 63) / 64, 0);
     const auto partialLastRow = bottom < (float) (lastRow + 1);
 
+    RunBlender<PixelType> runs (bitmap->data + bitmap->size);
+    juce::uint32 runColour = 0;
+    auto runColourSet = false;
+
     for (auto y = firstClipRow; y <= lastRow; ++y)
     {
         const auto r = (size_t) (y - firstClipRow);
         const auto src = rowColour (y);
+        if (! runColourSet || src.getNativeARGB() != runColour)
+        {
+            runs.setColour (src);
+            runColour = src.getNativeARGB();
+            runColourSet = true;
+        }
         auto* pixel = bitmap->getPixelPointer (clip.getX(), y);
         const auto rowBottom = std::min ((float) (y + 1), bottom);
 
@@ -686,7 +714,7 @@ void SpectrumCurveRaster::fillRows (float bottom, RowColour& rowColour)
             break;
         }
 
-        forEachRun (fullColumns, w, [&] (int from, int to) { blendRun<PixelType> (pixel + from * stride, to - from, src); });
+        forEachRun (fullColumns, w, [&] (int from, int to) { runs.blend (pixel + from * stride, to - from); });
 
         for (auto i = rowStart[r]; i < rowStart[r + 1]; ++i)
         {

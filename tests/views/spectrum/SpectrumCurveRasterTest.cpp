@@ -563,14 +563,16 @@ namespace
 
 namespace
 {
-    // An opaque image's covered rows are blended as bytes, in blocks of 48, 16, 8 and 4 and the
-    // rest one by one: every run length and start must come out as JUCE's own blend of each pixel.
+    // An opaque image's covered rows are blended as bytes, in blocks of 48 and 16 and the rest as
+    // part of one more block, or one by one at the end of the image: every run length and start
+    // must come out as JUCE's own blend of each pixel.
     TEST (SpectrumCurveRaster, OpaqueFillRowsBlendEveryPixelAsJuceDoes)
     {
         const juce::Colour colour (0x9040c0e0);
         for (int width = 1; width <= 80; ++width)
         {
-            for (int left = 0; left < 3; ++left)
+            // Three offsets in the pattern, and a run that ends at the image's last byte.
+            for (const auto left : { 0, 1, 2, 90 - width })
             {
                 juce::Image image (juce::Image::RGB, 90, 12, false, juce::SoftwareImageType());
                 for (int y = 0; y < image.getHeight(); ++y)
