@@ -66,23 +66,27 @@ namespace
         {
             colour = src;
             if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
+                setPremultiplied (src.getRed(), src.getGreen(), src.getBlue(), (juce::uint32) (256 - src.getAlpha()));
+        }
+
+        // An RGB target only: the colour as the blend adds it, and the multiplier of what is there.
+        void setPremultiplied (juce::uint32 r, juce::uint32 g, juce::uint32 b, juce::uint32 inverseAlpha) noexcept
+        {
+            // Every byte takes the same multiply whatever its channel, and the colour's bytes repeat
+            // every three, so a row is blended as bytes, 16 at a time: a pattern of 48 bytes is whole
+            // pixels and whole registers.
+            inverse = inverseAlpha;
+            for (int i = 0; i < 48; i += 3)
             {
-                // Every byte takes the same multiply whatever its channel, and the colour's bytes
-                // repeat every three, so a row is blended as bytes, 16 at a time: a pattern of 48
-                // bytes is whole pixels and whole registers.
-                inverse = (juce::uint32) (256 - src.getAlpha());
-                for (int i = 0; i < 48; i += 3)
-                {
-                    pattern[i + juce::PixelRGB::indexR] = src.getRed();
-                    pattern[i + juce::PixelRGB::indexG] = src.getGreen();
-                    pattern[i + juce::PixelRGB::indexB] = src.getBlue();
-                }
-               #if ZANDREL_RASTER_SSE2
-                factor = _mm_set1_epi16 ((short) inverse);
-                for (int i = 0; i < 3; ++i)
-                    adds[i] = _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern + 16 * i));
-               #endif
+                pattern[i + juce::PixelRGB::indexR] = (juce::uint8) r;
+                pattern[i + juce::PixelRGB::indexG] = (juce::uint8) g;
+                pattern[i + juce::PixelRGB::indexB] = (juce::uint8) b;
             }
+           #if ZANDREL_RASTER_SSE2
+            factor = _mm_set1_epi16 ((short) inverse);
+            for (int i = 0; i < 3; ++i)
+                adds[i] = _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern + 16 * i));
+           #endif
         }
 
         void blend (juce::uint8* pixel, int count) const noexcept
@@ -488,6 +492,45 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
     const auto coverageOf = [] (const Span& s, int row)
     { return s.share * (std::min (s.bottom, (float) (row + 1)) - std::max (s.top, (float) row)); };
 
+    const auto blendAlone = [&] (const Span& span, int r0, int r1)
+    {
+        // Alone in its rows: only its first and last rows are partly covered.
+        const auto top = firstRow (span.top), last = endRow (span.bottom) - 1;
+        const auto topLevel = coverageByte (coverageOf (span, top));
+        const auto lastLevel = last == top ? topLevel : coverageByte (coverageOf (span, last));
+        blender.blendColumn (origin + (size_t) r0 * lineStride + (size_t) span.column * pixelStride, lineStride, r0, r1, top,
+                             last, topLevel, lastLevel, coverageByte (span.share));
+    };
+
+    // On an opaque image, a short span that repeats unchanged in the next columns (a level line, as
+    // a closed curve's base) is held back and blended as row runs where it ends: its rows are its own
+    // in each of those columns, so the order does not matter.
+    struct Held
+    {
+        Span span;
+        int r0, r1, columns = 0;
+    } held;
+    RunBlender<PixelType> rowRuns (bitmap->data + bitmap->size);
+    const auto blendHeld = [&]
+    {
+        if (held.columns == 1)
+        {
+            blendAlone (held.span, held.r0, held.r1);
+        }
+        else if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
+        {
+            for (auto r = held.r0; r < held.r1; ++r)
+                if (const auto level = coverageByte (coverageOf (held.span, r)))
+                {
+                    const auto& c = blender.scaled[level];
+                    rowRuns.setPremultiplied (c.r, c.g, c.b, c.inverse);
+                    rowRuns.blend (origin + (size_t) r * lineStride + (size_t) held.span.column * pixelStride, held.columns);
+                }
+        }
+        held.columns = 0;
+    };
+    constexpr int heldRows = 2;
+
     // Spans of different runs may meet in a column (the corners of a closed curve): those pixels
     // take the highest coverage, blended once. Every other span is blended alone, down its column:
     // the pixels of a column are independent, so their loads overlap.
@@ -509,6 +552,7 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
                        [] (const Span& x, const Span& y) { return x.top < y.top; });
         }
 
+        auto extended = false;
         for (auto k = i; k < j;)
         {
             auto reach = endRow (spans[k].bottom);
@@ -519,15 +563,26 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
             const auto r0 = std::max (0, firstRow (spans[k].top)), r1 = std::min (h, reach);
             if (m == k + 1)
             {
-                if (r0 < r1)
+                const auto& span = spans[k];
+                if (r0 >= r1)
                 {
-                    // Alone in its rows: only its first and last rows are partly covered.
-                    const auto& span = spans[k];
-                    const auto top = firstRow (span.top), last = endRow (span.bottom) - 1;
-                    const auto topLevel = coverageByte (coverageOf (span, top));
-                    const auto lastLevel = last == top ? topLevel : coverageByte (coverageOf (span, last));
-                    blender.blendColumn (origin + (size_t) r0 * lineStride + (size_t) span.column * pixelStride, lineStride,
-                                         r0, r1, top, last, topLevel, lastLevel, coverageByte (span.share));
+                }
+                else if (! std::is_same_v<PixelType, juce::PixelRGB> || m != j || r1 - r0 > heldRows)
+                {
+                    blendAlone (span, r0, r1);
+                }
+                else if (held.columns > 0 && span.column == held.span.column + held.columns && span.top == held.span.top
+                         && span.bottom == held.span.bottom && span.share == held.span.share)
+                {
+                    ++held.columns;
+                    extended = true;
+                }
+                else
+                {
+                    if (held.columns > 0)
+                        blendHeld();
+                    held = { span, r0, r1, 1 };
+                    extended = true;
                 }
             }
             else
@@ -543,8 +598,12 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
             }
             k = m;
         }
+        if (! extended && held.columns > 0)
+            blendHeld();
         i = j;
     }
+    if (held.columns > 0)
+        blendHeld();
 }
 
 void SpectrumCurveRaster::stroke (const juce::Path& path, juce::Colour colour, int widthPx)

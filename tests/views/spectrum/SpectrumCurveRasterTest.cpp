@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -718,4 +719,114 @@ namespace
                                                  AfterFillCase { "none", FillBefore::none },
                                                  AfterFillCase { "otherCurve", FillBefore::otherCurve }),
                               [] (const ::testing::TestParamInfo<AfterFillCase>& c) { return std::string (c.param.name); });
+}
+
+namespace
+{
+    // An opaque image takes the raster's fast paths (fill rows as bytes, stroke columns four bytes
+    // at a time, level lines as row runs); an ARGB image whose pixels are all opaque takes the plain
+    // per-pixel blend, whose colour arithmetic is the same. The two must come out alike to the bit.
+    struct OpaqueCase
+    {
+        const char* name;
+        float scale;
+        juce::Rectangle<int> clip;
+        std::function<void (SpectrumCurveRaster&)> draw;
+    };
+
+    void PrintTo (const OpaqueCase& c, std::ostream* os) { *os << c.name; }
+
+    juce::Path polyline (std::initializer_list<juce::Point<float>> points, bool closed = false)
+    {
+        juce::Path p;
+        auto first = true;
+        for (const auto& pt : points)
+        {
+            if (first)
+                p.startNewSubPath (pt);
+            else
+                p.lineTo (pt);
+            first = false;
+        }
+        if (closed)
+            p.closeSubPath();
+        return p;
+    }
+
+    class OpaqueFastPathTest : public ::testing::TestWithParam<OpaqueCase>
+    {
+    };
+
+    TEST_P (OpaqueFastPathTest, DrawsWhatAnOpaqueArgbImageGets)
+    {
+        const auto& c = GetParam();
+        constexpr int w = 130, h = 70;
+        juce::Image rgb (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+        juce::Image argb (juce::Image::ARGB, w, h, false, juce::SoftwareImageType());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const juce::Colour background ((juce::uint8) (x * 7 + y), (juce::uint8) (200 - y * 2), (juce::uint8) (x * 3 + y * 5));
+                rgb.setPixelAt (x, y, background);
+                argb.setPixelAt (x, y, background);
+            }
+
+        for (auto* image : { &rgb, &argb })
+        {
+            SpectrumCurveRaster raster;
+            raster.begin (*image, c.clip, juce::AffineTransform::scale (c.scale));
+            c.draw (raster);
+            raster.end();
+        }
+
+        int changed = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto a = rgb.getPixelAt (x, y), b = argb.getPixelAt (x, y);
+                ASSERT_EQ (b.getAlpha(), 255) << "at " << x << "," << y;
+                ASSERT_EQ (a.getARGB(), b.getARGB()) << "at " << x << "," << y;
+                const juce::Colour background ((juce::uint8) (x * 7 + y), (juce::uint8) (200 - y * 2), (juce::uint8) (x * 3 + y * 5));
+                changed += a != background ? 1 : 0;
+            }
+        EXPECT_GT (changed, 60); // the case drew something
+    }
+
+    const juce::Colour lineColour (0xc020d0ff), fillColour (0x60ff8040);
+
+    INSTANTIATE_TEST_SUITE_P (
+        Cases, OpaqueFastPathTest,
+        ::testing::Values (
+            OpaqueCase { "levelHairline", 1.0f, { 0, 0, 130, 70 },
+                         [] (SpectrumCurveRaster& r) { r.stroke (polyline ({ { 3.3f, 20.25f }, { 121.6f, 20.25f } }), lineColour, 1); } },
+            OpaqueCase { "levelLineTwoWide", 1.0f, { 0, 0, 130, 70 },
+                         [] (SpectrumCurveRaster& r) { r.stroke (polyline ({ { -5.0f, 33.7f }, { 140.0f, 33.7f } }), lineColour, 2); } },
+            OpaqueCase { "levelLineToTheLastPixel", 1.0f, { 0, 0, 130, 70 },
+                         [] (SpectrumCurveRaster& r) { r.stroke (polyline ({ { 40.0f, 69.5f }, { 130.0f, 69.5f } }), lineColour, 1); } },
+            OpaqueCase { "stepsAndSpike", 1.0f, { 4, 2, 120, 66 },
+                         [] (SpectrumCurveRaster& r)
+                         {
+                             r.stroke (polyline ({ { 0.0f, 40.5f }, { 20.0f, 40.5f }, { 21.0f, 30.2f }, { 45.0f, 30.2f }, { 46.0f, 3.0f },
+                                                   { 47.0f, 50.0f }, { 48.0f, 50.0f }, { 90.0f, 50.0f }, { 91.0f, 10.0f }, { 125.0f, 10.0f } }),
+                                       lineColour, 1);
+                         } },
+            OpaqueCase { "closedCurveOnItsBase", 2.0f, { 2, 2, 124, 64 },
+                         [] (SpectrumCurveRaster& r)
+                         {
+                             const auto curve = polyline ({ { 0.0f, 31.5f }, { 0.0f, 12.0f }, { 10.0f, 12.0f }, { 14.0f, 25.0f }, { 30.0f, 8.0f },
+                                                            { 45.0f, 31.5f }, { 52.0f, 20.0f }, { 64.0f, 20.0f }, { 64.0f, 31.5f } },
+                                                          true);
+                             r.fill (curve, fillColour);
+                             r.strokeAfterFill (curve, lineColour, 2);
+                         } },
+            OpaqueCase { "gradientUnderAFlatTop", 1.0f, { 0, 0, 130, 70 },
+                         [] (SpectrumCurveRaster& r)
+                         {
+                             const auto curve = polyline ({ { 5.0f, 60.0f }, { 5.0f, 15.5f }, { 70.0f, 15.5f }, { 80.0f, 40.0f }, { 120.0f, 30.0f },
+                                                            { 120.0f, 60.0f } },
+                                                          true);
+                             r.fillGradient (curve, fillColour, 10.0f, lineColour, 60.0f);
+                             r.strokeAfterFill (curve, lineColour, 1);
+                         } }),
+        [] (const ::testing::TestParamInfo<OpaqueCase>& param) { return std::string (param.param.name); });
 }
