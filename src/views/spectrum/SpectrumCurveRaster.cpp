@@ -14,8 +14,41 @@
  #define ZANDREL_RASTER_SSE2 0
 #endif
 
+#if ZANDREL_RASTER_SSE2 && (defined (__GNUC__) || defined (__clang__)) && (defined (__x86_64__) || defined (__i386__))
+ #include <immintrin.h>
+ #define ZANDREL_RASTER_AVX2 1
+#else
+ #define ZANDREL_RASTER_AVX2 0
+#endif
+
 namespace
 {
+   #if ZANDREL_RASTER_AVX2
+    // Long runs, 96 bytes (32 pixels, two patterns) a step, on processors that have AVX2: the lanes
+    // are unpacked and packed within their 16-byte halves, so the arithmetic is the SSE2 one.
+    __attribute__ ((target ("avx2"))) void blendBlocksAvx2 (juce::uint8* pixel, int blocks, const juce::uint8* pattern96,
+                                                           juce::uint32 inverse) noexcept
+    {
+        const auto zero = _mm256_setzero_si256();
+        const auto factor = _mm256_set1_epi16 ((short) inverse);
+        const __m256i adds[3] = { _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (pattern96)),
+                                  _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (pattern96 + 32)),
+                                  _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (pattern96 + 64)) };
+        for (; blocks > 0; --blocks, pixel += 96)
+            for (int i = 0; i < 3; ++i)
+            {
+                auto* at = reinterpret_cast<__m256i*> (pixel + 32 * i);
+                const auto v = _mm256_loadu_si256 (at);
+                const auto lo = _mm256_mulhi_epu16 (_mm256_unpacklo_epi8 (zero, v), factor);
+                const auto hi = _mm256_mulhi_epu16 (_mm256_unpackhi_epi8 (zero, v), factor);
+                _mm256_storeu_si256 (at, _mm256_add_epi8 (_mm256_packus_epi16 (lo, hi), adds[i]));
+            }
+        _mm256_zeroupper();
+    }
+
+    const bool hasAvx2 = __builtin_cpu_supports ("avx2");
+   #endif
+
     // Coverage 0..255 as the blend's 0..256 multiplier.
     inline juce::uint32 blendLevel (juce::uint32 coverage) noexcept { return coverage + (coverage >> 7); }
 
@@ -76,7 +109,7 @@ namespace
             // every three, so a row is blended as bytes, 16 at a time: a pattern of 48 bytes is whole
             // pixels and whole registers.
             inverse = inverseAlpha;
-            for (int i = 0; i < 48; i += 3)
+            for (int i = 0; i < 96; i += 3)
             {
                 pattern[i + juce::PixelRGB::indexR] = (juce::uint8) r;
                 pattern[i + juce::PixelRGB::indexG] = (juce::uint8) g;
@@ -94,6 +127,14 @@ namespace
             if constexpr (std::is_same_v<PixelType, juce::PixelRGB>)
             {
                 auto bytes = count * 3;
+               #if ZANDREL_RASTER_AVX2
+                if (bytes >= 96 && hasAvx2)
+                {
+                    blendBlocksAvx2 (pixel, bytes / 96, pattern, inverse);
+                    pixel += bytes - bytes % 96;
+                    bytes %= 96;
+                }
+               #endif
                #if ZANDREL_RASTER_SSE2
                 for (; bytes >= 48; bytes -= 48, pixel += 48)
                 {
@@ -155,7 +196,7 @@ namespace
         static constexpr juce::uint8 firstBytesMask[32] = { 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255 };
         __m128i factor {}, adds[3] {};
        #endif
-        alignas (16) juce::uint8 pattern[48] {};
+        alignas (16) juce::uint8 pattern[96] {};
         juce::uint32 inverse = 256;
         juce::PixelARGB colour;
         const juce::uint8* dataEnd; // of the target's pixel data
