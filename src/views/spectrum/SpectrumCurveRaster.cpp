@@ -46,7 +46,12 @@ namespace
         _mm256_zeroupper();
     }
 
-    const bool hasAvx2 = __builtin_cpu_supports ("avx2");
+    // Read while the program's statics are set up, so the processor's features are read first.
+    const bool hasAvx2 = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2") != 0;
+    }();
    #endif
 
     // Coverage 0..255 as the blend's 0..256 multiplier.
@@ -106,8 +111,8 @@ namespace
         void setPremultiplied (juce::uint32 r, juce::uint32 g, juce::uint32 b, juce::uint32 inverseAlpha) noexcept
         {
             // Every byte takes the same multiply whatever its channel, and the colour's bytes repeat
-            // every three, so a row is blended as bytes, 16 at a time: a pattern of 48 bytes is whole
-            // pixels and whole registers.
+            // every three, so a row is blended as bytes, 16 or 32 at a time: 48 bytes of the pattern
+            // are whole pixels and whole 16-byte registers, 96 whole 32-byte ones.
             inverse = inverseAlpha;
             for (int i = 0; i < 96; i += 3)
             {
