@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 
 namespace
@@ -65,21 +66,45 @@ namespace
     };
 }
 
-// A paint after a new spectrum: the curve image is redrawn, then everything is composed.
+// A paint after a new spectrum: the curve image is redrawn, then everything is composed. Each
+// iteration also fills an image of the same size once, timed apart, so that "xFill" compares the
+// two under the same load of the machine; the reported time is the paint's alone.
 static void BM_SpectrumPaintNewCurves (benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
     const auto fill = (int) state.range (1);
     PaintSetup setup ((float) state.range (0), fill);
     setup.paint();
+    juce::Image fillTarget (juce::Image::RGB, setup.target.getWidth(), setup.target.getHeight(), true);
 
+    double paintSeconds = 0.0, fillSeconds = 0.0;
     for (auto _ : state)
     {
+        const auto start = Clock::now();
         setup.view.setFillMode (fill); // marks the curve image for redrawing
         setup.paint();
         benchmark::DoNotOptimize (setup.target.getPixelData());
+        const auto painted = Clock::now();
+        {
+            juce::Graphics g (fillTarget);
+            g.fillAll (juce::Colour (0xff101216));
+        }
+        benchmark::DoNotOptimize (fillTarget.getPixelData());
+        const auto filled = Clock::now();
+
+        const auto paint = std::chrono::duration<double> (painted - start).count();
+        state.SetIterationTime (paint);
+        paintSeconds += paint;
+        fillSeconds += std::chrono::duration<double> (filled - painted).count();
     }
+    if (fillSeconds > 0.0)
+        state.counters["xFill"] = paintSeconds / fillSeconds;
 }
-BENCHMARK (BM_SpectrumPaintNewCurves)->ArgsProduct ({ { 1, 2 }, { 1, 2 } })->ArgNames ({ "scale", "fill" })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_SpectrumPaintNewCurves)
+    ->ArgsProduct ({ { 1, 2 }, { 1, 2 } })
+    ->ArgNames ({ "scale", "fill" })
+    ->UseManualTime()
+    ->Unit (benchmark::kMicrosecond);
 
 // Rebuilding every curve shape after a new spectrum (on the tick, before the paint).
 static void BM_SpectrumCurvePaths (benchmark::State& state)
