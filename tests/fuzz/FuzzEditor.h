@@ -30,6 +30,7 @@ namespace FuzzEditor
             // Headless whatever the environment: without DISPLAY, JUCE would open ":0".
             ::setenv ("DISPLAY", ":65535", 1);
             juce::initialiseJuce_GUI();
+            juce::Desktop::getInstance(); // its child process is started before any thread is
             processor = std::make_unique<ZandrelAudioProcessor>();
             editor.reset (dynamic_cast<ZandrelAudioProcessorEditor*> (processor->createEditorIfNeeded()));
             require (editor != nullptr);

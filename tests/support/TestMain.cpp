@@ -4,7 +4,7 @@
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
 
@@ -30,6 +30,10 @@ int main (int argc, char** argv)
     // X server that someone else (the end-to-end run) starts and stops while the tests run.
     ::setenv ("DISPLAY", ":65535", 1);
     const juce::ScopedJuceInitialiser_GUI juceInit;
+    // JUCE's desktop asks a child process for the dark-mode setting when it is made: made here,
+    // before any test starts a thread. A fork while other threads run can leave the child stuck
+    // on a lock that one of them held (under the sanitizers it then spins for ever).
+    juce::Desktop::getInstance();
     ::testing::UnitTest::GetInstance()->listeners().Append (new IsolatedHomeListener());
     return RUN_ALL_TESTS();
 }
