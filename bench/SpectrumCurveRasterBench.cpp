@@ -61,19 +61,31 @@ namespace
         image.clear (image.getBounds(), juce::Colour (0xff101216));
         return image;
     }
+
+    // One target image at the benchmark's scale and the curves; draw runs between begin and end.
+    template <typename Draw>
+    void runRaster (benchmark::State& state, Draw&& draw)
+    {
+        const auto scale = (float) state.range (0);
+        auto image = benchImage (scale);
+        const auto& curves = benchCurves().curves;
+        const auto width = std::max (1, (int) std::floor (scale + 0.25f));
+        SpectrumCurveRaster raster;
+
+        for (auto _ : state)
+        {
+            raster.begin (image, image.getBounds(), juce::AffineTransform::scale (scale));
+            draw (raster, curves, width);
+            raster.end();
+            benchmark::DoNotOptimize (image.getPixelData());
+        }
+    }
 }
 
 static void BM_CurveRasterPaint (benchmark::State& state)
 {
-    const auto scale = (float) state.range (0);
-    auto image = benchImage (scale);
-    const auto& c = benchCurves().curves;
-    const auto width = std::max (1, (int) std::floor (scale + 0.25f));
-    SpectrumCurveRaster raster;
-
-    for (auto _ : state)
+    runRaster (state, [] (SpectrumCurveRaster& raster, const auto& c, int width)
     {
-        raster.begin (image, image.getBounds(), juce::AffineTransform::scale (scale));
         for (int i = 0; i < 2; ++i)
         {
             raster.fill (c[(size_t) i], fillColour);
@@ -81,51 +93,32 @@ static void BM_CurveRasterPaint (benchmark::State& state)
         }
         for (int i = 2; i < 4; ++i)
             raster.stroke (c[(size_t) i], peakColour, width);
-        raster.end();
-        benchmark::DoNotOptimize (image.getPixelData());
-    }
+    });
 }
+BENCHMARK (BM_CurveRasterPaint)->Arg (1)->Arg (2)->ArgName ("scale")->Unit (benchmark::kMicrosecond);
+
 // The two halves of the work alone: the two filled curves twice over (fills only), and the four
 // curves as strokes.
 static void BM_CurveRasterFills (benchmark::State& state)
 {
-    const auto scale = (float) state.range (0);
-    auto image = benchImage (scale);
-    const auto& c = benchCurves().curves;
-    SpectrumCurveRaster raster;
-
-    for (auto _ : state)
+    runRaster (state, [] (SpectrumCurveRaster& raster, const auto& c, int)
     {
-        raster.begin (image, image.getBounds(), juce::AffineTransform::scale (scale));
         for (int pass = 0; pass < 2; ++pass)
             for (int i = 0; i < 2; ++i)
                 raster.fill (c[(size_t) i], fillColour);
-        raster.end();
-        benchmark::DoNotOptimize (image.getPixelData());
-    }
+    });
 }
 BENCHMARK (BM_CurveRasterFills)->Arg (1)->Arg (2)->ArgName ("scale")->Unit (benchmark::kMicrosecond);
 
 static void BM_CurveRasterStrokes (benchmark::State& state)
 {
-    const auto scale = (float) state.range (0);
-    auto image = benchImage (scale);
-    const auto& c = benchCurves().curves;
-    const auto width = std::max (1, (int) std::floor (scale + 0.25f));
-    SpectrumCurveRaster raster;
-
-    for (auto _ : state)
+    runRaster (state, [] (SpectrumCurveRaster& raster, const auto& c, int width)
     {
-        raster.begin (image, image.getBounds(), juce::AffineTransform::scale (scale));
         for (const auto& curve : c)
             raster.stroke (curve, peakColour, width);
-        raster.end();
-        benchmark::DoNotOptimize (image.getPixelData());
-    }
+    });
 }
 BENCHMARK (BM_CurveRasterStrokes)->Arg (1)->Arg (2)->ArgName ("scale")->Unit (benchmark::kMicrosecond);
-
-BENCHMARK (BM_CurveRasterPaint)->Arg (1)->Arg (2)->ArgName ("scale")->Unit (benchmark::kMicrosecond);
 
 static void BM_CurveJucePaint (benchmark::State& state)
 {

@@ -11,6 +11,24 @@
 
 namespace
 {
+    // Straight segments through the points, in order.
+    juce::Path polyline (std::initializer_list<juce::Point<float>> points, bool closed = false)
+    {
+        juce::Path p;
+        auto first = true;
+        for (const auto& pt : points)
+        {
+            if (first)
+                p.startNewSubPath (pt);
+            else
+                p.lineTo (pt);
+            first = false;
+        }
+        if (closed)
+            p.closeSubPath();
+        return p;
+    }
+
     struct RasterFixture
     {
         explicit RasterFixture (juce::Image::PixelFormat format = juce::Image::ARGB,
@@ -22,20 +40,7 @@ namespace
             raster.begin (image, clip, {});
         }
 
-        juce::Path line (std::initializer_list<juce::Point<float>> points)
-        {
-            juce::Path p;
-            auto first = true;
-            for (const auto& pt : points)
-            {
-                if (first)
-                    p.startNewSubPath (pt);
-                else
-                    p.lineTo (pt);
-                first = false;
-            }
-            return p;
-        }
+        juce::Path line (std::initializer_list<juce::Point<float>> points) { return polyline (points); }
 
         int alphaAt (int x, int y) const { return image.getPixelAt (x, y).getAlpha(); }
 
@@ -735,23 +740,6 @@ namespace
     };
 
     void PrintTo (const OpaqueCase& c, std::ostream* os) { *os << c.name; }
-
-    juce::Path polyline (std::initializer_list<juce::Point<float>> points, bool closed = false)
-    {
-        juce::Path p;
-        auto first = true;
-        for (const auto& pt : points)
-        {
-            if (first)
-                p.startNewSubPath (pt);
-            else
-                p.lineTo (pt);
-            first = false;
-        }
-        if (closed)
-            p.closeSubPath();
-        return p;
-    }
 
     class OpaqueFastPathTest : public ::testing::TestWithParam<OpaqueCase>
     {
