@@ -13,6 +13,8 @@ namespace
 
 void ZandrelAudioProcessorEditor::timerCallback()
 {
+    uiController.updateReferenceAvailability(); // every change of availability ends listening
+
     if (! (ThemePalette::textScale == textScale)) // NaN counts as a difference
         applyTextScale();
 
@@ -20,7 +22,6 @@ void ZandrelAudioProcessorEditor::timerCallback()
         headerBar->refreshPresetLabel();
 
     oscilloscopeView.setTempoBpm (audioProcessor.hostBpm.load());
-    uiController.updateReferenceAvailability(); // every change of availability ends listening
 
     if (isFileReferenceAudible() != lastFileReferenceAudible
         || audioProcessor.sidechainActive.load() != lastSidechainActive)
