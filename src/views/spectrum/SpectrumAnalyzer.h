@@ -8,7 +8,7 @@
 #include "ui/ToggleButton.h"
 #include "views/shared/AudioVisualizerBase.h"
 #include "views/shared/CurveDrawOrder.h"
-#include "views/shared/FrequencyAxis.h"
+#include "views/analysis/FrequencyAxis.h"
 #include "views/spectrum/ISpectrumControls.h"
 #include "views/spectrum/ISpectrumDisplaySettings.h"
 #include "views/spectrum/ReferenceLine.h"

@@ -5,7 +5,7 @@
 #include "views/analysis/HopWindowReader.h"
 #include "views/analysis/PeakHoldStore.h"
 #include "views/analysis/SpectrumEngine.h"
-#include "views/shared/FrequencyAxis.h"
+#include "views/analysis/FrequencyAxis.h"
 #include "views/spectrum/GhostChannel.h"
 #include "views/spectrum/SpectrumCurveShape.h"
 

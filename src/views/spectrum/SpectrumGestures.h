@@ -2,7 +2,7 @@
 
 #include "core/TestAccess.h"
 #include "ui/HintManager.h"
-#include "views/shared/FrequencyAxis.h"
+#include "views/analysis/FrequencyAxis.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/TestAccess.h"
-#include "views/shared/FrequencyAxis.h"
+#include "views/analysis/FrequencyAxis.h"
 #include "views/spectrum/ReferenceLine.h"
 #include "views/spectrum/SpectrumBackground.h"
 #include "views/spectrum/SpectrumCurveRaster.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/shared/FrequencyAxis.h"
+#include "views/analysis/FrequencyAxis.h"
 
 #include <juce_graphics/juce_graphics.h>
 

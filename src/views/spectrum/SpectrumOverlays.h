@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/TestAccess.h"
-#include "views/shared/FrequencyAxis.h"
+#include "views/analysis/FrequencyAxis.h"
 #include "views/spectrum/SpectrumCurves.h"
 #include "views/spectrum/SpectrumGestures.h"
 #include "views/spectrum/SpectrumStyle.h"

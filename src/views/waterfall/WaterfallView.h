@@ -1,7 +1,7 @@
 #pragma once
 
 #include "views/shared/AudioVisualizerBase.h"
-#include "views/shared/FrequencyAxis.h"
+#include "views/analysis/FrequencyAxis.h"
 #include "views/analysis/ReassignmentEngine.h"
 #include "views/analysis/SpectrumEngine.h"
 #include "core/ChannelMode.h"

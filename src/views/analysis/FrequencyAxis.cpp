@@ -1,4 +1,4 @@
-#include "views/shared/FrequencyAxis.h"
+#include "views/analysis/FrequencyAxis.h"
 
 #include <cmath>
 
