@@ -8,9 +8,9 @@
 #include "core/ZandrelAudioProcessor.h"
 #include "panels/CalibrationPanel.h"
 #include "preferences/PreferencePanel.h"
-#include "services/AnalyzerSettings.h"
 #include "services/AppSettings.h"
 #include "ui/ThemePalette.h"
+#include "views/spectrum/StoredAnalyzerSettings.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The editor's side of the hint bar: its pills set the spectrum analyser's analysis settings.
 #include "ZandrelAudioProcessorEditor.h"
 
-#include "services/AnalyzerSettings.h"
+#include "views/spectrum/StoredAnalyzerSettings.h"
 
 namespace
 {

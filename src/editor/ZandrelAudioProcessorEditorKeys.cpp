@@ -5,8 +5,8 @@
 #include "core/ZandrelAudioProcessor.h"
 #include "panels/CalibrationPanel.h"
 #include "preferences/PreferencePanel.h"
-#include "services/AnalyzerSettings.h"
 #include "services/AppSettings.h"
+#include "views/spectrum/StoredAnalyzerSettings.h"
 
 EditorKeyContext ZandrelAudioProcessorEditor::makeKeyContext()
 {

@@ -1,12 +1,12 @@
 #include "preferences/PreferencePanel.h"
 
-#include "services/AnalyzerSettings.h"
 #include "services/AppSettings.h"
 #include "ui/ThemePalette.h"
 #include "ui/Typography.h"
 #include "views/oscilloscope/OscilloscopeView.h"
 #include "views/spectrum/ISpectrumDisplaySettings.h"
 #include "views/spectrum/SpectrumAnalyzer.h"
+#include "views/spectrum/StoredAnalyzerSettings.h"
 
 namespace
 {

@@ -5,11 +5,11 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
-struct IColorSettings;
-struct ISpectrumDisplaySettings;
-
-/** The spectrum analyser's block of keys in the settings file. Message thread. */
+/** The spectrum analyser's block of keys in the settings file and the forms its values are
+    stored in. The analyser's side, which reads and writes the block through its settings
+    interfaces, is views/spectrum/StoredAnalyzerSettings.h. Message thread. */
 namespace AppSettings
 {
     namespace AnalyzerKeys
@@ -37,9 +37,20 @@ namespace AppSettings
         inline constexpr const char* refMidColour = "refMidColour";
         inline constexpr const char* refSideColour = "refSideColour";
 
+        /** The fields of one stored guideline, in the order they are written. */
+        inline constexpr const char* refLineFields[] = { "Enabled", "Slope", "AnchorDb", "Colour", "Label" };
+
         /** "refLine" + the one-digit index + field, e.g. refLine3Slope. */
         juce::String refLine (int index, const char* field);
     }
+
+    /** A stored number that is not finite once narrowed to float reads as the fallback. */
+    float readStoredFloat (const juce::PropertiesFile& file, juce::StringRef key, float fallback);
+    void writeStoredFloat (juce::PropertiesFile& file, const juce::String& key, float value);
+
+    /** A colour stored as its ARGB value in decimal (signed as written, or unsigned by hand);
+        any other text, or a number beyond 32 bits, is no colour. */
+    std::optional<juce::Colour> readStoredColour (const juce::PropertiesFile& file, const juce::String& key);
 
     /** Guideline slots that the block stores. */
     inline constexpr int numStoredReferenceLines = 6;
@@ -50,15 +61,6 @@ namespace AppSettings
 
     /** name + "_" + the decimal theme index, e.g. midColour_2. */
     juce::String themeColourKey (const char* name, int theme);
-
-    /** Writes the whole block in one access and saves once. */
-    void saveAnalyzerSettings (ISpectrumDisplaySettings& settings);
-
-    /** Applies the block in one access; writes nothing. Absent keys leave the values as they are. */
-    void loadAnalyzerSettings (ISpectrumDisplaySettings& settings);
-
-    /** Applies the current theme's stored trace colours from a file whose access the caller holds. */
-    void loadThemeColours (juce::PropertiesFile& file, IColorSettings& colours);
 
     /** One colour of the save: removed when it equals the theme's default, else stored. */
     void saveThemeColour (juce::PropertiesFile& file, int theme, const char* name, juce::Colour colour,

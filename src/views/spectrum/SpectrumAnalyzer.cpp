@@ -1,9 +1,9 @@
 #include "views/spectrum/SpectrumAnalyzer.h"
 
-#include "services/AnalyzerSettings.h"
 #include "services/AppSettings.h"
 #include "views/spectrum/SpectrumBackground.h"
 #include "views/spectrum/SpectrumGeometry.h"
+#include "views/spectrum/StoredAnalyzerSettings.h"
 
 #include <algorithm>
 #include <cmath>

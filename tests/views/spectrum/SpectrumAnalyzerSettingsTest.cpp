@@ -1,9 +1,9 @@
-#include "services/AnalyzerSettings.h"
 #include "services/AppSettings.h"
 #include "support/ScopedPalette.h"
 #include "support/SpectrumAnalyzerAccess.h"
 #include "ui/ThemePalette.h"
 #include "views/spectrum/SpectrumAnalyzer.h"
+#include "views/spectrum/StoredAnalyzerSettings.h"
 
 #include <gtest/gtest.h>
 
