@@ -7,6 +7,7 @@
 #include "IPeakLevelSource.h"
 #include "ParameterListener.h"
 #include "ReferencePlayer.h"
+#include "ReferenceSource.h"
 #include "TestSignalGenerator.h"
 #include "ZandrelDSP.h"
 #include "services/AnalyticsManager.h"
@@ -17,13 +18,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-
-/** Where the reference comes from. */
-enum class ReferenceSource : int
-{
-    Sidechain = 0,
-    File = 1
-};
 
 /**
     The system's audio processor: passes audio through, hands each block to the registered

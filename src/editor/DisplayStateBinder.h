@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/ReferenceSource.h"
 #include "core/ViewMode.h"
-#include "core/ZandrelAudioProcessor.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

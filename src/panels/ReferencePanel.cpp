@@ -3,7 +3,6 @@
 #include "RegularFile.h"
 #include "core/ILufsSource.h"
 #include "core/ReferencePlayer.h"
-#include "core/ZandrelAudioProcessor.h"
 #include "services/AppSettings.h"
 #include "ui/ThemePalette.h"
 #include "ui/Typography.h"

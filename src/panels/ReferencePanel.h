@@ -2,6 +2,7 @@
 
 #include "ReferenceFileLoader.h"
 #include "ReferenceWaveform.h"
+#include "core/ReferenceSource.h"
 #include "ui/HintManager.h"
 #include "ui/PillButton.h"
 #include "ui/ToggleButton.h"
@@ -14,7 +15,6 @@
 
 class ReferencePlayer;
 class ILufsSource;
-enum class ReferenceSource : int;
 
 /**
     The collapsible reference strip: chooses the source (side-chain or file), loads a file through
