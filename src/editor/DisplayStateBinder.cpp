@@ -135,7 +135,7 @@ void DisplayStateBinder::applyDisplayState (const juce::ValueTree& t, const std:
 
     // Before the oscilloscope's and the waterfall's pills.
     if (const auto mode = intOf (t, Ids::viewMode); mode && applyViewMode != nullptr)
-        applyViewMode ((*mode == 1 || *mode == 2) ? static_cast<ViewMode> (*mode) : ViewMode::Spectrum);
+        applyViewMode (viewModeFromInt (*mode));
 
     if (const auto index = clampedIntOf (t, Ids::vScale, 0, 4))
     {
@@ -233,7 +233,7 @@ void DisplayStateBinder::applyDisplayState (const juce::ValueTree& t, const std:
     if (t.hasProperty (Ids::refSource))
     {
         const auto source = intOf (t, Ids::refSource);
-        setReferenceSource (source && *source == 1 ? ReferenceSource::File : ReferenceSource::Sidechain);
+        setReferenceSource (source ? referenceSourceFromInt (*source) : ReferenceSource::Sidechain);
     }
     else if (path)
     {

@@ -1,6 +1,8 @@
 #include "editor/FooterBar.h"
 
+#include "core/ChannelMode.h"
 #include "core/IChannelDisplayState.h"
+#include "core/ReferenceSource.h"
 #include "core/SharedStrings.h"
 #include "editor/FooterIcons.h"
 #include "ui/ThemePalette.h"
@@ -312,11 +314,11 @@ void FooterBar::forEachView (const std::function<void (IVisualizerControls&)>& a
 //==============================================================================
 void FooterBar::viewPillChanged (int index)
 {
-    const auto v = (index == 1 || index == 2) ? index : 0;
-    setViewMode (v);
+    const auto v = viewModeFromInt (index);
+    setViewMode (static_cast<int> (v));
 
     if (onViewModeChange)
-        onViewModeChange (static_cast<ViewMode> (v));
+        onViewModeChange (v);
 }
 
 void FooterBar::setViewMode (int view)
@@ -328,7 +330,7 @@ void FooterBar::setViewMode (int view)
     viewPill.setSelectedIndex (view);
     viewPill.setIcon (FooterIcons::forView (view), iconSize);
 
-    if (view == 1)
+    if (static_cast<ViewMode> (view) == ViewMode::Oscilloscope)
     {
         const auto index = scopeScalePill.getSelectedIndex();
 
@@ -342,19 +344,23 @@ void FooterBar::setViewMode (int view)
 
 void FooterBar::channelModeChanged (int index)
 {
-    switch (index)
+    // Kept as chosen for the views and the callback; any other index is labelled as L/R.
+    const auto mode = static_cast<ChannelMode> (index);
+
+    switch (mode)
     {
-        case 0:
+        case ChannelMode::MidSide:
             primaryToggle.setButtonText ("MID  ");
             secondaryToggle.setButtonText ("SIDE ");
             break;
-        case 2:
+        case ChannelMode::TonalTransient:
             primaryToggle.setButtonText ("TRANS");
             secondaryToggle.setButtonText ("TONAL");
             break;
-        case 3:
+        case ChannelMode::MonoSum:
             primaryToggle.setButtonText ("L+R  ");
             break;
+        case ChannelMode::LeftRight:
         default:
             primaryToggle.setButtonText ("LEFT ");
             secondaryToggle.setButtonText ("RIGHT");
@@ -362,7 +368,7 @@ void FooterBar::channelModeChanged (int index)
     }
 
     channelModePill.setIcon (FooterIcons::forChannelMode (index), iconSize);
-    monoMode = (index == 3);
+    monoMode = mode == ChannelMode::MonoSum;
 
     updateControlVisibility();
     resized();
@@ -373,7 +379,7 @@ void FooterBar::channelModeChanged (int index)
         v.setChannelMode (index);
         v.setSecondaryVisible (secondaryShown);
     });
-    displayState.setChannelMode ((index >= 1 && index <= 3) ? index : 0);
+    displayState.setChannelMode (static_cast<int> (channelModeFromInt (index)));
 
     if (onChannelModeChange)
         onChannelModeChange (index);
@@ -414,8 +420,9 @@ void FooterBar::setReferenceSource (int source, const juce::String& fileName)
     referenceSource = source;
     refreshReferenceIcon();
 
+    const auto fileAudible = referenceSourceFromInt (source) == ReferenceSource::File;
     const auto caption = ! referenceAvailable ? juce::String ("NO SOURCE")
-                       : source != 1          ? juce::String ("SIDECHAIN")
+                       : ! fileAudible        ? juce::String ("SIDECHAIN")
                                               : fileName;
     const auto label = makeReferenceLabel (caption);
 
@@ -438,7 +445,7 @@ void FooterBar::setReferencePlaying (bool playing)
 
 void FooterBar::refreshReferenceIcon()
 {
-    const auto fileInEffect = referenceSource == 1;
+    const auto fileInEffect = referenceSourceFromInt (referenceSource) == ReferenceSource::File;
     const auto& icon = fileInEffect ? (referencePlaying ? FooterIcons::filePlaying() : FooterIcons::sourceFile())
                                     : FooterIcons::sourceSidechain();
     const auto accent = (fileInEffect && referencePlaying) ? ThemePalette::accentGreen : ThemePalette::accentBlueDeep;
@@ -505,7 +512,9 @@ void FooterBar::applyThemeColours()
 
 void FooterBar::updateControlVisibility()
 {
-    const auto spectrum = viewMode == 0, scope = viewMode == 1, waterfall = viewMode == 2;
+    const auto shown = static_cast<ViewMode> (viewMode);
+    const auto spectrum = shown == ViewMode::Spectrum, scope = shown == ViewMode::Oscilloscope,
+               waterfall = shown == ViewMode::Waterfall;
 
     holdToggle.setVisible (spectrum);
 
@@ -566,10 +575,12 @@ void FooterBar::resized()
     auto addToggle = [&add] (ToggleButton& t) { add (t, (float) t.getIdealWidth()); };
     auto addDivider = [&add] (VerticalDivider& d) { add (d, dividerWidth); };
 
+    const auto shown = static_cast<ViewMode> (viewMode);
+
     addPill (viewPill);
     addDivider (dividers[0]);
 
-    if (viewMode != 2)
+    if (shown != ViewMode::Waterfall)
     {
         addPill (channelModePill);
         addToggle (primaryToggle);
@@ -582,18 +593,18 @@ void FooterBar::resized()
     addDivider (dividers[2]);
     addToggle (freezeToggle);
 
-    if (viewMode == 0)
+    if (shown == ViewMode::Spectrum)
     {
         addToggle (holdToggle);
     }
-    else if (viewMode == 1)
+    else if (shown == ViewMode::Oscilloscope)
     {
         addDivider (dividers[3]);
         addPill (scopeScalePill);
         addPill (timeDivisionPill);
         addToggle (spectralToggle);
     }
-    else if (viewMode == 2)
+    else if (shown == ViewMode::Waterfall)
     {
         addDivider (dividers[4]);
         addPill (waterfallFftSizePill);

@@ -182,7 +182,7 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     footerBar.onViewModeChange = [this] (ViewMode mode) { setViewMode (mode); };
     footerBar.onChannelModeChange = [this] (int mode)
     {
-        const int m = (mode >= 1 && mode <= 3) ? mode : 0;
+        const auto m = static_cast<int> (channelModeFromInt (mode));
         waterfallView.setChannelMode (m);
         trackEvent ("channel_mode_changed", channelModeName (m));
     };

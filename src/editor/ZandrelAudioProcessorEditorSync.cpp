@@ -128,7 +128,8 @@ void ZandrelAudioProcessorEditor::refreshReferenceCaption()
     const bool audible = isFileReferenceAudible();
     const bool sidechain = audioProcessor.sidechainActive.load();
 
-    footerBar.setReferenceSource (audible ? 1 : 0, referenceCaptionName (referencePanel.filePath));
+    footerBar.setReferenceSource (static_cast<int> (audible ? ReferenceSource::File : ReferenceSource::Sidechain),
+                                  referenceCaptionName (referencePanel.filePath));
 
     referencePanel.sidechainButton.setEnabled (true);
     referencePanel.sidechainButton.setToggleState (! audible && sidechain, juce::dontSendNotification);

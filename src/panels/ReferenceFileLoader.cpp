@@ -158,14 +158,16 @@ void ReferenceFileLoader::run()
             request.kind = static_cast<int> (RequestKind::None);
         }
 
-        if (job.kind == static_cast<int> (RequestKind::None))
+        const auto kind = static_cast<RequestKind> (job.kind);
+
+        if (kind == RequestKind::None)
             wait (-1);
         else
         {
-            if (job.kind == static_cast<int> (RequestKind::AnalyseFile))
+            if (kind == RequestKind::AnalyseFile)
                 analyseFile (job);
             else
-                prepareLoopBuffer (job);
+                prepareLoopBuffer (job); // any other number is served as a loop request
 
             jobsDone.fetch_add (1);
         }
