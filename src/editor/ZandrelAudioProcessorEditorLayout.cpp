@@ -11,6 +11,12 @@ namespace
 {
     constexpr int hintBarHeight = 24, headerHeight = 40, footerHeight = 52, referenceHeight = 56;
     constexpr int sideMargin = 12, dividerWidth = 5;
+
+    // The preference and calibration panels hang just below the header, 8 px in from the right edge.
+    constexpr int settingsPanelTop = 36, settingsPanelRightInset = 8, settingsPanelWidth = 620;
+    constexpr int preferencePanelHeight = 550, calibrationPanelHeight = 450;
+    constexpr int aboutPanelWidth = 360, aboutPanelHeight = 300; // centred
+    constexpr int performanceInset = 2, performanceWidth = 210, performanceHeight = 178; // top left
 }
 
 void ZandrelAudioProcessorEditor::ContentRoot::resized()
@@ -113,13 +119,15 @@ void ZandrelAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
 
     if (panelBackdrop != nullptr)
         panelBackdrop->setBounds (area);
+    const auto settingsPanelX = area.getWidth() - settingsPanelRightInset - settingsPanelWidth;
     if (preferencePanel != nullptr)
-        preferencePanel->setBounds (area.getWidth() - 628, 36, 620, 550);
+        preferencePanel->setBounds (settingsPanelX, settingsPanelTop, settingsPanelWidth, preferencePanelHeight);
     if (calibrationPanel != nullptr)
-        calibrationPanel->setBounds (area.getWidth() - 628, 36, 620, 450);
+        calibrationPanel->setBounds (settingsPanelX, settingsPanelTop, settingsPanelWidth, calibrationPanelHeight);
     if (aboutPanel != nullptr)
-        aboutPanel->setBounds (area.getX() + area.getWidth() / 2 - 180, area.getY() + area.getHeight() / 2 - 150, 360, 300);
-    performanceDisplay.setBounds (2, 2, 210, 178);
+        aboutPanel->setBounds (area.getX() + area.getWidth() / 2 - aboutPanelWidth / 2,
+                               area.getY() + area.getHeight() / 2 - aboutPanelHeight / 2, aboutPanelWidth, aboutPanelHeight);
+    performanceDisplay.setBounds (performanceInset, performanceInset, performanceWidth, performanceHeight);
     if (gameOverlay != nullptr)
         gameOverlay->setBounds (area);
 }

@@ -154,7 +154,7 @@ ReferencePanel::ReferencePanel (ReferencePlayer& p, ILufsSource& mix)
         }
         else
         {
-            loopRequestTicks = 4; // a drag asks for audio only once it rests
+            loopRequestTicks = loopRequestDelayTicks; // a drag asks for audio only once it rests
         }
 
         if (onChange)
@@ -162,7 +162,7 @@ ReferencePanel::ReferencePanel (ReferencePlayer& p, ILufsSource& mix)
     };
 
     updateFileLabel();
-    startTimer (33);
+    startTimer (timerIntervalMs);
 }
 
 ReferencePanel::~ReferencePanel()
@@ -416,14 +416,14 @@ void ReferencePanel::addRecentFile (const juce::String& path)
 void ReferencePanel::showFileMenu()
 {
     juce::PopupMenu menu;
-    menu.addItem (1, "Open File...");
+    menu.addItem (openFileMenuId, "Open File...");
 
     const auto recent = AppSettings::getRecentReferenceFiles();
     if (! recent.isEmpty())
     {
         menu.addSeparator();
         for (int i = 0; i < recent.size(); ++i)
-            menu.addItem (100 + i, nameOf (recent[i]), true, false);
+            menu.addItem (firstRecentFileMenuId + i, nameOf (recent[i]), true, false);
     }
 
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&fileButton),
@@ -436,10 +436,10 @@ void ReferencePanel::showFileMenu()
 
 void ReferencePanel::handleFileMenuResult (int id, const juce::StringArray& recentFiles)
 {
-    if (id == 1)
+    if (id == openFileMenuId)
         browseForFile();
-    else if (id >= 100 && id < 100 + recentFiles.size())
-        openReferenceFile (recentFiles[id - 100]);
+    else if (id >= firstRecentFileMenuId && id < firstRecentFileMenuId + recentFiles.size())
+        openReferenceFile (recentFiles[id - firstRecentFileMenuId]);
 }
 
 juce::File ReferencePanel::browseStartFolder()
@@ -534,7 +534,7 @@ void ReferencePanel::timerCallback()
 
     if (--matchTicks <= 0)
     {
-        matchTicks = 30;
+        matchTicks = matchIntervalTicks;
         updateLoudnessMatch (false);
     }
 }

@@ -128,6 +128,14 @@ public:
     static constexpr const char* fileFilter = "*.wav;*.aiff;*.aif;*.flac;*.ogg;*.mp3;*.m4a";
     static constexpr int maxRecentFiles = 8;
 
+    static constexpr int timerIntervalMs = 33;
+    static constexpr int loopRequestDelayTicks = 4; // about 132 ms after the last step of a loop drag
+    static constexpr int matchIntervalTicks = 30;   // about 1 s between unforced loudness matches
+
+    // The file menu's items: "Open File...", then the recent files from this id on.
+    static constexpr int openFileMenuId = 1;
+    static constexpr int firstRecentFileMenuId = 100;
+
 private:
     void applyPlayerGain();
     void updateFileLabel();
