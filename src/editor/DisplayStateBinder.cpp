@@ -51,11 +51,24 @@ namespace
         pill.setSelectedIndex (index);
         pill.repaint();
     }
+
+    // The owner sets all six before its first capture or apply.
+    void assertWired ([[maybe_unused]] const DisplayStateBinder& b)
+    {
+        jassert (b.footerBar != nullptr);
+        jassert (b.spectrumAnalyzer != nullptr);
+        jassert (b.oscilloscopeView != nullptr);
+        jassert (b.waterfallView != nullptr);
+        jassert (b.hintBar != nullptr);
+        jassert (b.referencePanel != nullptr);
+    }
 }
 
 //==============================================================================
 juce::ValueTree DisplayStateBinder::captureDisplayState (int viewMode) const
 {
+    assertWired (*this);
+
     auto& f = *footerBar;
     auto& scope = *oscilloscopeView;
     auto& spectrum = *spectrumAnalyzer;
@@ -98,6 +111,8 @@ void DisplayStateBinder::applyDisplayState (const juce::ValueTree& t, const std:
 {
     if (! t.isValid())
         return;
+
+    assertWired (*this);
 
     auto& f = *footerBar;
     auto& spectrum = *spectrumAnalyzer;

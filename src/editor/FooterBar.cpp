@@ -176,18 +176,14 @@ FooterBar::FooterBar (IChannelDisplayState& state, juce::AudioProcessorValueTree
     addAndMakeVisible (freezeToggle);
 
     holdToggle.setZoneIcon (FooterIcons::padlock(), 0.0f, iconSize);
-    holdToggle.onClick = [this]
-    {
-        if (spectrumControls != nullptr)
-            spectrumControls->setInfinitePeakHold (holdToggle.getToggleState());
-    };
+    holdToggle.onClick = [this] { spectrumControls->setInfinitePeakHold (holdToggle.getToggleState()); };
     addAndMakeVisible (holdToggle);
     addAndMakeVisible (dividers[3]);
 
     scopeScalePill.setSelectedIndex (1);
     scopeScalePill.onChange = [this] (int index)
     {
-        if (juce::isPositiveAndBelow (index, (int) std::size (scopeScales)) && scopeControls != nullptr)
+        if (juce::isPositiveAndBelow (index, (int) std::size (scopeScales)))
             scopeControls->setVerticalScale (scopeScales[index]);
     };
     addAndMakeVisible (scopeScalePill);
@@ -195,17 +191,13 @@ FooterBar::FooterBar (IChannelDisplayState& state, juce::AudioProcessorValueTree
     timeDivisionPill.setSelectedIndex (2);
     timeDivisionPill.onChange = [this] (int index)
     {
-        if (juce::isPositiveAndBelow (index, numTimeDivisions) && scopeControls != nullptr)
+        if (juce::isPositiveAndBelow (index, numTimeDivisions))
             scopeControls->setTimeDivision (index);
     };
     addAndMakeVisible (timeDivisionPill);
 
     spectralToggle.setZoneIcon (FooterIcons::dot(), 0.0f, dotSize);
-    spectralToggle.onClick = [this]
-    {
-        if (scopeControls != nullptr)
-            scopeControls->setSpectralColouring (spectralToggle.getToggleState());
-    };
+    spectralToggle.onClick = [this] { scopeControls->setSpectralColouring (spectralToggle.getToggleState()); };
     addAndMakeVisible (spectralToggle);
     addAndMakeVisible (dividers[4]);
 
@@ -307,8 +299,7 @@ void FooterBar::setHintManager (HintManager* manager)
 void FooterBar::forEachView (const std::function<void (IVisualizerControls&)>& action)
 {
     for (auto* v : visualizers)
-        if (v != nullptr)
-            action (*v);
+        action (*v);
 }
 
 //==============================================================================
@@ -334,7 +325,7 @@ void FooterBar::setViewMode (int view)
     {
         const auto index = scopeScalePill.getSelectedIndex();
 
-        if (juce::isPositiveAndBelow (index, (int) std::size (scopeScales)) && scopeControls != nullptr)
+        if (juce::isPositiveAndBelow (index, (int) std::size (scopeScales)))
             scopeControls->setVerticalScale (scopeScales[index]);
     }
 
