@@ -1,5 +1,6 @@
 #include "support/AudioFiles.h"
 #include "support/EditorFixture.h"
+#include "support/SpectrumAnalyzerAccess.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
 
@@ -16,6 +17,15 @@ namespace
         auto& footer() { return EditorAccess::footerBar (*editor); }
         auto& player() { return fixture.processor->referencePlayer; }
         int source() const { return fixture.processor->referenceSource.load(); }
+
+        /** Shows a flat reference curve in the spectrum and returns its picture. */
+        juce::Image showReferenceCurve()
+        {
+            SpectrumAnalyzerAccess::showFlatReference (EditorAccess::spectrum (*editor), -30.0f);
+            return spectrumPicture();
+        }
+
+        juce::Image spectrumPicture() { return UiTest::paint (EditorAccess::spectrum (*editor)); }
 
         juce::File wav (const juce::String& name = "reference.wav")
         {
@@ -42,16 +52,17 @@ namespace
         loadAndWait (wav());
         ASSERT_TRUE (editor->isFileReferenceAudible());
         ASSERT_FALSE (panel().playButton.getToggleState());
+        const auto mixPicture = showReferenceCurve();
 
         editor->setListeningToReference (true);
         EXPECT_TRUE (panel().playButton.getToggleState());
         EXPECT_TRUE (player().playing.load());
         EXPECT_TRUE (fixture.processor->monitorReference.load());
-        EXPECT_TRUE (EditorAccess::spectrum (*editor).isReferenceListening());
+        EXPECT_GT (UiTest::countDifferingPixels (spectrumPicture(), mixPicture), 0) << "the reference trace is drawn more strongly";
 
         editor->setListeningToReference (false);
         EXPECT_FALSE (fixture.processor->monitorReference.load());
-        EXPECT_FALSE (EditorAccess::spectrum (*editor).isReferenceListening());
+        EXPECT_EQ (UiTest::countDifferingPixels (spectrumPicture(), mixPicture), 0);
         EXPECT_TRUE (player().playing.load());
         EXPECT_TRUE (panel().playButton.getToggleState());
     }
@@ -101,12 +112,31 @@ namespace
             fixture.processor->referenceActive.store (becomesAvailable);
             editor->timerCallback();
             EXPECT_FALSE (fixture.processor->monitorReference.load()) << becomesAvailable;
-            EXPECT_FALSE (EditorAccess::spectrum (*editor).isReferenceListening());
 
             auto& footer = EditorAccess::footerBar (*editor);
             EXPECT_EQ (footer.ghostToggle.isEnabled(), becomesAvailable);
             EXPECT_FALSE (footer.ghostToggle.displayOn) << "the listen indicator stays lit";
         }
+    }
+
+    // The footer hides the reference trace while no reference is available: listening switched on
+    // then ends when the reference comes back, whose trace is drawn as for the mix.
+    TEST_F (EditorReference, AReferenceThatComesBackIsDrawnAsForTheMix)
+    {
+        footer().setGhostPill (true);
+        fixture.processor->referenceActive.store (true);
+        editor->timerCallback();
+        const auto mixPicture = showReferenceCurve();
+        editor->setListeningToReference (true);
+        ASSERT_GT (UiTest::countDifferingPixels (spectrumPicture(), mixPicture), 0) << "the reference trace is drawn more strongly";
+
+        fixture.processor->referenceActive.store (false);
+        editor->timerCallback();
+        editor->setListeningToReference (true); // the Reference key needs no reference
+
+        fixture.processor->referenceActive.store (true);
+        editor->timerCallback();
+        EXPECT_EQ (UiTest::countDifferingPixels (spectrumPicture(), mixPicture), 0);
     }
 
     TEST_F (EditorReference, ThePanelsCloseActsAsAClickOnRef)

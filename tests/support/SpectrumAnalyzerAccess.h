@@ -3,6 +3,8 @@
 #include "core/TestAccess.h"
 #include "views/spectrum/SpectrumAnalyzer.h"
 
+#include <algorithm>
+
 /** The tests' view of the spectrum analyser's parts and their internals. */
 template <>
 struct TestAccess<SpectrumCurves>
@@ -16,6 +18,7 @@ struct TestAccess<SpectrumCurves>
     static const SpectrumEngine& engine (const SpectrumCurves& c) { return c.engine; }
     static ChannelMode channelMode (const SpectrumCurves& c) { return c.channelMode; }
     static float curveEasing (const SpectrumCurves& c) { return c.getCurveEasing(); }
+    static GhostChannel& ghost (SpectrumCurves& c) { return c.ghost; }
 };
 
 template <>
@@ -85,6 +88,16 @@ struct TestAccess<SpectrumAnalyzer>
     static const GhostChannel& ghost (const View& v) { return v.curves.getGhost(); }
     static const PeakHoldStore& peakHold (const View& v) { return Curves::peakHold (v.curves); }
     static const SpectrumEngine& engine (const View& v) { return Curves::engine (v.curves); }
+
+    /** Shows a reference curve flat at db on both components, as if the analysis had delivered it. */
+    static void showFlatReference (View& v, float db)
+    {
+        v.setGhostVisible (true);
+        auto& ghost = Curves::ghost (v.curves);
+        for (auto* levels : { &ghost.primarySpectrum, &ghost.secondarySpectrum, &ghost.primaryDisplay, &ghost.secondaryDisplay })
+            std::fill (levels->begin(), levels->end(), db);
+        v.rebuildCurvePaths();
+    }
 
     // Images.
     static const juce::Image& backgroundImage (const View& v) { return Images::backgroundImage (v.images); }

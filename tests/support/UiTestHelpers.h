@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+
 /** Headless helpers for widget tests: synthetic mouse events and pixel probes. */
 namespace UiTest
 {
@@ -77,6 +79,19 @@ namespace UiTest
     {
         return std::abs (a.getAlpha() - b.getAlpha()) <= tolerance && std::abs (a.getRed() - b.getRed()) <= tolerance
             && std::abs (a.getGreen() - b.getGreen()) <= tolerance && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+    }
+
+    /** The pixels in which two pictures differ at all; every pixel of the larger one when their sizes differ. */
+    inline int countDifferingPixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return std::max (a.getWidth() * a.getHeight(), b.getWidth() * b.getHeight());
+
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                count += a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB() ? 1 : 0;
+        return count;
     }
 
     /** A square icon filled black in its source, as the system's icons are. */

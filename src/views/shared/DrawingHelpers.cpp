@@ -79,8 +79,7 @@ void drawReferenceCurves (juce::Graphics& g, const GhostChannel& ghost, juce::Po
     if (ghost.primaryPath.isEmpty())
         return;
 
-    constexpr auto fillAlpha = 0.08f;
-    constexpr auto strokeAlpha = 0.35f;
+    const auto [fillAlpha, strokeAlpha] = referenceCurveAlphas;
 
     if (secondaryVisible)
         drawFilledCurve (g, ghost.secondaryPath, refSideColour, fillAlpha, strokeAlpha, plotOrigin);

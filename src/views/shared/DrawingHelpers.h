@@ -20,7 +20,17 @@ juce::uint8 alphaToByte (float alpha) noexcept;
 void drawFilledCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float fillAlpha,
                       float strokeAlpha, juce::Point<float> origin);
 
-/** The reference spectrum: secondary underneath, primary on top; nothing before the first path. */
+/** Fill and line alpha of a reference curve. */
+struct ReferenceCurveAlphas
+{
+    float fill, line;
+};
+
+/** The reference curves' faint fill under a stronger line. */
+inline constexpr ReferenceCurveAlphas referenceCurveAlphas { 0.08f, 0.35f };
+
+/** The reference spectrum at referenceCurveAlphas: secondary underneath, primary on top; nothing
+    before the first path. */
 void drawReferenceCurves (juce::Graphics& g, const GhostChannel& ghost, juce::Point<float> plotOrigin,
                           bool primaryVisible, bool secondaryVisible, juce::Colour refMidColour,
                           juce::Colour refSideColour);

@@ -247,7 +247,8 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
     }
 
     const SpectrumImages::CurveScene curveScene { curves, style, curveDrawOrder.order, referenceLines, numReferenceLines,
-                                                  plotArea, axis };
+                                                  plotArea, axis,
+                                                  referenceListening ? listeningReferenceAlphas : referenceCurveAlphas };
     images.paint (g, *this, curveScene);
 
     const SpectrumOverlays::Scene overlayScene { gestures, curves, style, plotArea, getPianoStripArea(), axis, sampleRate };

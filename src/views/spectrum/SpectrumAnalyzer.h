@@ -138,7 +138,8 @@ public:
     void setPianoKeyboardVisible (bool visible);
     /** Draws the reference trace more strongly while the user listens to it. */
     void setReferenceListening (bool listening);
-    bool isReferenceListening() const noexcept { return referenceListening; }
+    /** The reference trace's alphas while the user listens to it. */
+    static constexpr ReferenceCurveAlphas listeningReferenceAlphas { 0.11f, 0.5f };
     void setFullscreenButtonState (bool fullscreen);
     /** The stacking order of the curve kinds; the preferences reorder it. */
     CurveDrawOrder& getCurveDrawOrder() noexcept { return curveDrawOrder; }

@@ -47,11 +47,12 @@ namespace
     }
 
     // Read while the program's statics are set up, so the processor's features are read first.
-    const bool hasAvx2 = []
+    const bool processorHasAvx2 = []
     {
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx2") != 0;
     }();
+    bool useAvx2 = processorHasAvx2; // what the fills take; tests may rule it out
    #endif
 
     // Coverage 0..255 as the blend's 0..256 multiplier.
@@ -133,7 +134,7 @@ namespace
             {
                 auto bytes = count * 3;
                #if ZANDREL_RASTER_AVX2
-                if (bytes >= 96 && hasAvx2)
+                if (bytes >= 96 && useAvx2)
                 {
                     blendBlocksAvx2 (pixel, bytes / 96, pattern, inverse);
                     pixel += bytes - bytes % 96;
@@ -258,6 +259,17 @@ namespace
         else
             reinterpret_cast<PixelType*> (pixel)->blend (src, level);
     }
+}
+
+bool SpectrumCurveRaster::allowAvx2 (bool allowed) noexcept
+{
+   #if ZANDREL_RASTER_AVX2
+    useAvx2 = allowed && processorHasAvx2;
+    return useAvx2;
+   #else
+    juce::ignoreUnused (allowed);
+    return false;
+   #endif
 }
 
 void SpectrumCurveRaster::begin (juce::Image& target, juce::Rectangle<int> deviceClip, const juce::AffineTransform& pathToDevice)

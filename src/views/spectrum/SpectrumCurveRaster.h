@@ -34,6 +34,11 @@ public:
     /** As fill, with a vertical gradient from top at topY to bottom at bottomY (path units). */
     void fillGradient (const juce::Path& closedCurve, juce::Colour top, float topY, juce::Colour bottom, float bottomY);
 
+    /** Long runs on an opaque image take AVX2 where the processor has it, else SSE2. Tests rule
+        AVX2 out to see the SSE2 path on any machine. Returns whether AVX2 is taken from now on.
+        Message thread, between paints. */
+    static bool allowAvx2 (bool allowed) noexcept;
+
 private:
     template <typename RowColour>
     void fillColumns (const juce::Path& closedCurve, RowColour&& rowColour);

@@ -182,15 +182,17 @@ void SpectrumImages::drawCurve (const juce::Path& path, juce::Colour colour, con
 
 void SpectrumImages::drawGhostCurves (const CurveScene& scene)
 {
-    // As the shared reference-curve drawing: faint fill, stronger line, secondary underneath.
+    // As the shared reference-curve drawing, at the scene's alphas: secondary underneath.
     const auto& ghost = scene.curves.getGhost();
     if (ghost.primaryPath.isEmpty())
         return;
 
-    const auto curve = [this] (const juce::Path& path, juce::Colour colour)
+    const auto fill = alphaToByte (scene.referenceAlphas.fill);
+    const auto line = alphaToByte (scene.referenceAlphas.line);
+    const auto curve = [this, fill, line] (const juce::Path& path, juce::Colour colour)
     {
-        curveRaster.fill (path, colour.withAlpha (alphaToByte (0.08f)));
-        curveRaster.strokeAfterFill (path, colour.withAlpha (alphaToByte (0.35f)), curveStrokeWidth);
+        curveRaster.fill (path, colour.withAlpha (fill));
+        curveRaster.strokeAfterFill (path, colour.withAlpha (line), curveStrokeWidth);
     };
 
     if (scene.style.secondaryVisible)

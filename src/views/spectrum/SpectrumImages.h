@@ -2,6 +2,7 @@
 
 #include "core/TestAccess.h"
 #include "views/analysis/FrequencyAxis.h"
+#include "views/shared/DrawingHelpers.h"
 #include "views/spectrum/ReferenceLine.h"
 #include "views/spectrum/SpectrumBackground.h"
 #include "views/spectrum/SpectrumCurveRaster.h"
@@ -32,6 +33,7 @@ public:
         int numReferenceLines;
         juce::Rectangle<float> plot;
         const FrequencyAxis& axis;
+        ReferenceCurveAlphas referenceAlphas; // of the reference curves
     };
 
     /** Takes the view's physical scale and sub-pixel offset, repaints the background for them

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -126,6 +130,136 @@ namespace
         EXPECT_GT (fillShift, 0);
         EXPECT_LT (fillShift, shift);
     }
+
+    // While the user listens to the reference its trace is drawn more strongly: fill alpha 0.11 for
+    // 0.08, line alpha 0.5 for 0.35. Shown on a reference curve flat across a plain plot (black, the
+    // grid black too, so that its blend rounds nothing; no guidelines) over silent live curves at the
+    // floor; split, each pane holds one reference curve, unsplit only the primary is shown.
+    struct ListeningCase
+    {
+        const char* name;
+        bool split;
+    };
+
+    void PrintTo (const ListeningCase& c, std::ostream* os) { *os << c.name; }
+
+    class ReferenceListeningTest : public ::testing::TestWithParam<ListeningCase> {};
+
+    TEST_P (ReferenceListeningTest, DrawsTheReferenceTraceMoreStronglyWhileListening)
+    {
+        const auto& c = GetParam();
+        ScopedPalette palette;
+        ThemePalette::background = ThemePalette::grid = juce::Colours::black;
+        RenderFixture f;
+        f.view.refreshThemeColours();
+        f.view.setNumLines (0);
+        f.view.setSplitSpectrum (c.split);
+        f.view.setSecondaryVisible (c.split);
+        const auto plain = f.paint();
+
+        constexpr float referenceDb = -30.0f;
+        Access::showFlatReference (f.view, referenceDb);
+        const auto before = f.paint();
+        f.view.setReferenceListening (true);
+        const auto listening = f.paint();
+
+        // Ink: a channel's change from the picture without the reference. A fill pixel carries the
+        // reference colour at the fill's alpha byte over what was there, as JUCE blends it.
+        const auto channels = [] (juce::Colour p) { return std::array<int, 3> { p.getRed(), p.getGreen(), p.getBlue() }; };
+        const auto ink = [&plain, &channels] (const juce::Image& image, int x, int y, int channel)
+        { return channels (image.getPixelAt (x, y))[(size_t) channel] - channels (plain.getPixelAt (x, y))[(size_t) channel]; };
+        const auto totalInk = [&ink] (const juce::Image& image, int x, int y)
+        { return std::abs (ink (image, x, y, 0)) + std::abs (ink (image, x, y, 1)) + std::abs (ink (image, x, y, 2)); };
+        const auto filledInk = [&plain, &channels] (int x, int y, int channel, juce::Colour colour, juce::uint8 alpha)
+        {
+            juce::PixelRGB pixel;
+            pixel.set (plain.getPixelAt (x, y).getPixelARGB());
+            pixel.blend (colour.withAlpha (alpha).getPixelARGB());
+            return channels (juce::Colour (pixel.getNativeARGB()))[(size_t) channel] - channels (plain.getPixelAt (x, y))[(size_t) channel];
+        };
+
+        const auto plot = Access::plotArea (f.view);
+        const auto paneHeight = c.split ? plot.getHeight() * 0.5f : plot.getHeight();
+        const auto& axis = Access::axis (f.view);
+        const auto left = (int) plot.getX() + 2, right = (int) plot.getRight() - 2;
+        std::vector<juce::Rectangle<int>> covered;
+
+        struct Pane
+        {
+            float top;
+            juce::Colour colour;
+        };
+        auto panes = std::vector<Pane> { { plot.getY(), f.view.getRefMidColour() } };
+        if (c.split)
+            panes.push_back ({ plot.getY() + paneHeight, f.view.getRefSideColour() });
+
+        for (const auto& [paneTop, colour] : panes)
+        {
+            const auto lineY = paneTop + (1.0f - (referenceDb - axis.minDb) / (axis.maxDb - axis.minDb)) * paneHeight;
+            const auto lineRow = juce::roundToInt (lineY);
+            const auto paneBottom = paneTop + paneHeight;
+            covered.push_back (juce::Rectangle<int>::leftTopRightBottom ((int) plot.getX() - 1, (int) lineY - 2,
+                                                                         (int) std::ceil (plot.getRight()) + 1,
+                                                                         (int) std::ceil (paneBottom) + 1));
+
+            // Fill pixels away from the line and the live curve at the pane's floor: the colour at
+            // alpha byte 20 before, 28 (0.11) while listening, so 28/20 of their former ink.
+            int fillPixels = 0, wrong = 0, strongestInk = 0, notPlain = 0;
+            juce::String firstWrong;
+            for (int y = lineRow + 3; y < (int) paneBottom - 3; ++y)
+                for (int x = left; x < right; ++x, ++fillPixels)
+                {
+                    notPlain += plain.getPixelAt (x, y) != ThemePalette::background ? 1 : 0;
+                    for (int channel = 0; channel < 3; ++channel)
+                    {
+                        const auto was = ink (before, x, y, channel), now = ink (listening, x, y, channel);
+                        strongestInk = std::max (strongestInk, std::abs (was));
+                        const auto wasExpected = filledInk (x, y, channel, colour, 20);
+                        const auto nowExpected = filledInk (x, y, channel, colour, 28);
+                        if (std::abs (was - wasExpected) <= 1 && std::abs (now - nowExpected) <= 1)
+                            continue;
+                        if (wrong++ == 0)
+                            firstWrong << "at " << x << "," << y << " channel " << channel << ": " << was << " -> " << now
+                                       << ", not " << wasExpected << " -> " << nowExpected;
+                    }
+                }
+            ASSERT_GT (fillPixels, 1000) << c.name;
+            EXPECT_EQ (notPlain, 0) << c.name << ": the plot is plain under the fill";
+            EXPECT_GE (strongestInk, 10) << c.name << ": the fill leaves a mark";
+            EXPECT_EQ (wrong, 0) << c.name << ", pane at " << paneTop << ": " << firstWrong;
+
+            // Line pixels: each column's most inked pixel near the line stands out from the fill
+            // below it by more than before.
+            int weakerColumns = 0;
+            for (int x = left; x < right; ++x)
+            {
+                auto row = lineRow;
+                for (int y = lineRow - 2; y <= lineRow + 2; ++y)
+                    if (totalInk (before, x, y) > totalInk (before, x, row))
+                        row = y;
+                const auto fillRow = lineRow + 5;
+                const auto wasAbove = totalInk (before, x, row) - totalInk (before, x, fillRow);
+                const auto nowAbove = totalInk (listening, x, row) - totalInk (listening, x, fillRow);
+                weakerColumns += (nowAbove > wasAbove && totalInk (listening, x, row) > totalInk (before, x, row)) ? 0 : 1;
+            }
+            EXPECT_EQ (weakerColumns, 0) << c.name << ", pane at " << paneTop;
+        }
+
+        // Whatever the reference curve does not cover is unchanged to the bit.
+        int changedElsewhere = 0;
+        for (int y = 0; y < before.getHeight(); ++y)
+            for (int x = 0; x < before.getWidth(); ++x)
+                if (std::none_of (covered.begin(), covered.end(), [x, y] (const auto& r) { return r.contains (x, y); }))
+                    changedElsewhere += before.getPixelAt (x, y) != listening.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (changedElsewhere, 0) << c.name;
+
+        f.view.setReferenceListening (false);
+        EXPECT_EQ (UiTest::countDifferingPixels (f.paint(), before), 0) << c.name << ": listening off gives the first picture back";
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Panes, ReferenceListeningTest,
+                              ::testing::Values (ListeningCase { "unsplit", false }, ListeningCase { "split", true }),
+                              [] (const auto& row) { return std::string (row.param.name); });
 
     struct OrderCase
     {

@@ -7,10 +7,39 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
 {
+    // The vector path of long opaque runs, which the processor chooses unless a test does.
+    enum class VectorPath
+    {
+        avx2,
+        sse2
+    };
+
+    std::string nameOf (VectorPath p) { return p == VectorPath::avx2 ? "avx2" : "sse2"; }
+
+    void PrintTo (VectorPath p, std::ostream* os) { *os << nameOf (p); }
+
+    const auto bothVectorPaths = ::testing::Values (VectorPath::avx2, VectorPath::sse2);
+
+    /** Takes the path while it lives; not taken when the processor lacks AVX2. */
+    struct ScopedVectorPath
+    {
+        explicit ScopedVectorPath (VectorPath p)
+            : taken (SpectrumCurveRaster::allowAvx2 (p == VectorPath::avx2) == (p == VectorPath::avx2))
+        {
+        }
+        ~ScopedVectorPath() { SpectrumCurveRaster::allowAvx2 (true); }
+
+        ScopedVectorPath (const ScopedVectorPath&) = delete;
+        ScopedVectorPath& operator= (const ScopedVectorPath&) = delete;
+
+        const bool taken;
+    };
+
     // Straight segments through the points, in order.
     juce::Path polyline (std::initializer_list<juce::Point<float>> points, bool closed = false)
     {
@@ -358,6 +387,8 @@ namespace
         std::vector<Element> elements;
     };
 
+    void PrintTo (const ReferenceCase& c, std::ostream* os) { *os << c.name; }
+
     juce::Image sceneBackground (const ReferenceCase& c)
     {
         const auto w = juce::roundToInt (sceneWidth * c.scale), h = juce::roundToInt (sceneHeight * c.scale);
@@ -489,13 +520,16 @@ namespace
         return a;
     }
 
-    class RasterReferenceTest : public ::testing::TestWithParam<ReferenceCase>
+    class RasterReferenceTest : public ::testing::TestWithParam<std::tuple<ReferenceCase, VectorPath>>
     {
     };
 
     TEST_P (RasterReferenceTest, AgreesWithJucesPathRenderer)
     {
-        const auto& c = GetParam();
+        const auto& c = std::get<0> (GetParam());
+        const ScopedVectorPath path (std::get<1> (GetParam()));
+        if (! path.taken)
+            GTEST_SKIP() << "this processor has no AVX2";
         const auto lineWidth = std::max (1, (int) std::floor (c.scale + 0.25f)); // as the analyser rounds it
 
         const auto background = sceneBackground (c);
@@ -520,19 +554,20 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (
         Scenes, RasterReferenceTest,
-        ::testing::Values (ReferenceCase { "fill_rgb1", 1.0f, juce::Image::RGB, { Element::fill } },
-                           ReferenceCase { "fill_argb2", 2.0f, juce::Image::ARGB, { Element::fill } },
-                           ReferenceCase { "gradient_rgb2", 2.0f, juce::Image::RGB, { Element::gradientFill } },
-                           ReferenceCase { "gradient_argb1", 1.0f, juce::Image::ARGB, { Element::gradientFill } },
-                           ReferenceCase { "closedStroke_rgb1", 1.0f, juce::Image::RGB, { Element::closedStroke } },
-                           ReferenceCase { "closedStroke_argb2", 2.0f, juce::Image::ARGB, { Element::closedStroke } },
-                           ReferenceCase { "openStroke_rgb2", 2.0f, juce::Image::RGB, { Element::openStroke } },
-                           ReferenceCase { "openStroke_argb1", 1.0f, juce::Image::ARGB, { Element::openStroke } },
-                           ReferenceCase { "scene_rgb1", 1.0f, juce::Image::RGB, allElements },
-                           ReferenceCase { "scene_rgb2", 2.0f, juce::Image::RGB, allElements },
-                           ReferenceCase { "scene_argb1", 1.0f, juce::Image::ARGB, allElements },
-                           ReferenceCase { "scene_argb2", 2.0f, juce::Image::ARGB, allElements }),
-        [] (const auto& row) { return std::string (row.param.name); });
+        ::testing::Combine (::testing::Values (ReferenceCase { "fill_rgb1", 1.0f, juce::Image::RGB, { Element::fill } },
+                                               ReferenceCase { "fill_argb2", 2.0f, juce::Image::ARGB, { Element::fill } },
+                                               ReferenceCase { "gradient_rgb2", 2.0f, juce::Image::RGB, { Element::gradientFill } },
+                                               ReferenceCase { "gradient_argb1", 1.0f, juce::Image::ARGB, { Element::gradientFill } },
+                                               ReferenceCase { "closedStroke_rgb1", 1.0f, juce::Image::RGB, { Element::closedStroke } },
+                                               ReferenceCase { "closedStroke_argb2", 2.0f, juce::Image::ARGB, { Element::closedStroke } },
+                                               ReferenceCase { "openStroke_rgb2", 2.0f, juce::Image::RGB, { Element::openStroke } },
+                                               ReferenceCase { "openStroke_argb1", 1.0f, juce::Image::ARGB, { Element::openStroke } },
+                                               ReferenceCase { "scene_rgb1", 1.0f, juce::Image::RGB, allElements },
+                                               ReferenceCase { "scene_rgb2", 2.0f, juce::Image::RGB, allElements },
+                                               ReferenceCase { "scene_argb1", 1.0f, juce::Image::ARGB, allElements },
+                                               ReferenceCase { "scene_argb2", 2.0f, juce::Image::ARGB, allElements }),
+                            bothVectorPaths),
+        [] (const auto& row) { return std::get<0> (row.param).name + ("_" + nameOf (std::get<1> (row.param))); });
 }
 
 namespace
@@ -572,8 +607,16 @@ namespace
     // An opaque image's covered rows are blended as bytes, in blocks of 48 and 16 and the rest as
     // part of one more block, or one by one at the end of the image: every run length and start
     // must come out as JUCE's own blend of each pixel.
-    TEST (SpectrumCurveRaster, OpaqueFillRowsBlendEveryPixelAsJuceDoes)
+    class OpaqueFillRowsTest : public ::testing::TestWithParam<VectorPath>
     {
+    };
+
+    TEST_P (OpaqueFillRowsTest, BlendEveryPixelAsJuceDoes)
+    {
+        const ScopedVectorPath path (GetParam());
+        if (! path.taken)
+            GTEST_SKIP() << "this processor has no AVX2";
+
         const juce::Colour colour (0x9040c0e0);
         for (int width = 1; width <= 80; ++width)
         {
@@ -611,6 +654,9 @@ namespace
             }
         }
     }
+
+    INSTANTIATE_TEST_SUITE_P (Paths, OpaqueFillRowsTest, bothVectorPaths,
+                              [] (const ::testing::TestParamInfo<VectorPath>& row) { return nameOf (row.param); });
 }
 
 namespace
@@ -741,13 +787,16 @@ namespace
 
     void PrintTo (const OpaqueCase& c, std::ostream* os) { *os << c.name; }
 
-    class OpaqueFastPathTest : public ::testing::TestWithParam<OpaqueCase>
+    class OpaqueFastPathTest : public ::testing::TestWithParam<std::tuple<OpaqueCase, VectorPath>>
     {
     };
 
     TEST_P (OpaqueFastPathTest, DrawsWhatAnOpaqueArgbImageGets)
     {
-        const auto& c = GetParam();
+        const auto& c = std::get<0> (GetParam());
+        const ScopedVectorPath path (std::get<1> (GetParam()));
+        if (! path.taken)
+            GTEST_SKIP() << "this processor has no AVX2";
         constexpr int w = 130, h = 70;
         juce::Image rgb (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
         juce::Image argb (juce::Image::ARGB, w, h, false, juce::SoftwareImageType());
@@ -784,7 +833,7 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (
         Cases, OpaqueFastPathTest,
-        ::testing::Values (
+        ::testing::Combine (::testing::Values (
             OpaqueCase { "levelHairline", 1.0f, { 0, 0, 130, 70 },
                          [] (SpectrumCurveRaster& r) { r.stroke (polyline ({ { 3.3f, 20.25f }, { 121.6f, 20.25f } }), lineColour, 1); } },
             OpaqueCase { "levelLineTwoWide", 1.0f, { 0, 0, 130, 70 },
@@ -816,5 +865,6 @@ namespace
                              r.fillGradient (curve, fillColour, 10.0f, lineColour, 60.0f);
                              r.strokeAfterFill (curve, lineColour, 1);
                          } }),
-        [] (const ::testing::TestParamInfo<OpaqueCase>& param) { return std::string (param.param.name); });
+                            bothVectorPaths),
+        [] (const auto& row) { return std::get<0> (row.param).name + ("_" + nameOf (std::get<1> (row.param))); });
 }
