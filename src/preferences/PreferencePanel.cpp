@@ -95,6 +95,7 @@ void PreferencePanel::save()
     keysTab.saveBindings();
     keysChangedByReset.clear();
     settingsBeforeReset.clear();
+    closed = true;
 
     if (onSaved)
         onSaved();
@@ -104,6 +105,10 @@ void PreferencePanel::save()
 
 void PreferencePanel::cancel()
 {
+    if (closed)
+        return;
+
+    closed = true;
     keysTab.cancelCapture();
 
     // The Reset is undone first: the pages' reverts then write their opening values over what the
