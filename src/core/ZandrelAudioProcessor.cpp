@@ -245,13 +245,18 @@ void ZandrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
             storeEditorState();
     }
 
-    PluginState::writePluginState (parameters, displayState, destData);
+    // Serialised from a copy, so the message thread waits only for the copy.
+    PluginState::writePluginState (parameters, copyDisplayState(), destData);
 }
 
 void ZandrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! PluginState::readPluginState (parameters, displayState, data, sizeInBytes))
+    juce::ValueTree restoredDisplay;
+    if (! PluginState::readPluginState (parameters, restoredDisplay, data, sizeInBytes))
         return;
+
+    if (restoredDisplay.isValid())
+        replaceDisplayState (restoredDisplay);
 
     // A restored state never leaves the test signal running.
     if (auto* enable = parameters.getParameter (ParamIds::testSignalEnable))
@@ -294,14 +299,28 @@ int ZandrelAudioProcessor::getShortTermHistory (float* destination, int maxCount
 void ZandrelAudioProcessor::requestReset() { dsp.getLoudnessMeter().requestReset(); }
 
 //==============================================================================
+void ZandrelAudioProcessor::replaceDisplayState (const juce::ValueTree& tree)
+{
+    const juce::ScopedLock lock (displayStateLock);
+    displayState = tree;
+}
+
+juce::ValueTree ZandrelAudioProcessor::copyDisplayState() const
+{
+    const juce::ScopedLock lock (displayStateLock);
+    return displayState.createCopy();
+}
+
 void ZandrelAudioProcessor::setChannelMode (int mode)
 {
     dsp.setChannelMode (mode);
+    const juce::ScopedLock lock (displayStateLock);
     displayState.setProperty (DisplayIds::channelMode, (mode >= 1 && mode <= 3) ? mode : 0, nullptr);
 }
 
 void ZandrelAudioProcessor::setPrimaryVisible (bool visible)
 {
+    const juce::ScopedLock lock (displayStateLock);
     displayState.setProperty (DisplayIds::primaryVisible, visible, nullptr);
 }
 
@@ -312,6 +331,7 @@ bool ZandrelAudioProcessor::isPrimaryVisible() const
 
 void ZandrelAudioProcessor::setSecondaryVisible (bool visible)
 {
+    const juce::ScopedLock lock (displayStateLock);
     displayState.setProperty (DisplayIds::secondaryVisible, visible, nullptr);
 }
 

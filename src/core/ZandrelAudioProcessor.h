@@ -98,8 +98,18 @@ public:
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
+    /** The view settings saved with the state. Read and written on the message thread, but a state
+        save may run on any thread: every write goes through replaceDisplayState or the setters
+        below, which take displayStateLock, and a save copies the tree under it. The audio thread
+        never touches it. */
     juce::ValueTree displayState;
     std::atomic<int> stateGeneration { 0 };
+
+    /** Message thread: the processor's tree becomes this tree object (not a copy of its properties). */
+    void replaceDisplayState (const juce::ValueTree& tree);
+    /** Any thread: a deep copy of the tree as the message thread last left it. */
+    juce::ValueTree copyDisplayState() const;
+
     /** Message thread: set by the open editor, so that a state save carries the live view state. */
     std::function<void()> storeEditorState;
 
@@ -125,6 +135,8 @@ public:
     std::atomic<bool> resetLoudnessOnPlay { false };
 
 private:
+    // Message-thread writes of displayState against state saves on other threads.
+    juce::CriticalSection displayStateLock;
     bool wasPlaying = false; // audio thread only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZandrelAudioProcessor)

@@ -3,8 +3,25 @@
 #include "core/SharedStrings.h"
 #include "services/PresetManager.h"
 
+namespace
+{
+    struct PresetNameFilter : juce::TextEditor::InputFilter
+    {
+        juce::String filterNewText (juce::TextEditor& field, const juce::String& newInput) override
+        {
+            const int kept = field.getTotalNumChars() - field.getHighlightedRegion().getLength();
+            return PresetManager::boundName (newInput).substring (0, juce::jmax (0, PresetManager::maxNameLength - kept));
+        }
+    };
+}
+
 namespace SavePresetDialog
 {
+    void restrictNameField (juce::TextEditor& field)
+    {
+        field.setInputFilter (new PresetNameFilter(), true);
+    }
+
     juce::String offeredText (const juce::String& currentPresetName)
     {
         return currentPresetName == SharedStrings::defaultPresetName ? juce::String() : currentPresetName;
@@ -17,6 +34,8 @@ namespace SavePresetDialog
                                                            message.isEmpty() ? juce::String ("Enter preset name:") : message,
                                                            juce::MessageBoxIconType::NoIcon, associated);
         dialog->addTextEditor ("name", offeredText (offeredName), {}, false);
+        if (auto* field = dialog->getTextEditor ("name"))
+            restrictNameField (*field);
         dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
         dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
         return dialog;

@@ -14,6 +14,10 @@ namespace SavePresetDialog
     /** What the name field starts with: the current name, or nothing while it is "Init". */
     juce::String offeredText (const juce::String& currentPresetName);
 
+    /** Typing and pasting into the field keep it to what a preset name may hold: no control
+        characters, at most PresetManager::maxNameLength characters, so a saved name comes back whole. */
+    void restrictNameField (juce::TextEditor& field);
+
     /** Needs a display (an alert window measures the screen). Title "Save Preset", a text field "name" holding the offered name (nothing for "Init"),
         "Save" (1, Return) and "Cancel" (0, Escape). An empty message asks for a name. */
     std::unique_ptr<juce::AlertWindow> create (const juce::String& offeredName, const juce::String& message = {},

@@ -68,7 +68,7 @@ void ZandrelAudioProcessorEditor::storeCapturedState()
 
     auto tree = presetManager.captureDisplayState();
     tree.setProperty (presetNameId, presetManager.getCurrentPresetName(), nullptr);
-    audioProcessor.displayState = tree;
+    audioProcessor.replaceDisplayState (tree);
 }
 
 void ZandrelAudioProcessorEditor::applyDisplayState (const juce::ValueTree& display)

@@ -12,6 +12,7 @@ namespace
 {
     constexpr int tabRadioGroup = 42;
     constexpr float pillFontSize = 14.0f;
+    constexpr float titleFontSize = 14.0f; // before the text scale, which the bold font applies
     const char* const tabNames[PreferencePanel::numTabs] { "Analyzer", "Traces", "Guidelines", "Display",
                                                            "Meters", "System", "Keys" };
 
@@ -94,6 +95,7 @@ void PreferencePanel::save()
     keysTab.saveBindings();
     keysChangedByReset.clear();
     settingsBeforeReset.clear();
+    closed = true;
 
     if (onSaved)
         onSaved();
@@ -103,6 +105,10 @@ void PreferencePanel::save()
 
 void PreferencePanel::cancel()
 {
+    if (closed)
+        return;
+
+    closed = true;
     keysTab.cancelCapture();
 
     // The Reset is undone first: the pages' reverts then write their opening values over what the
@@ -222,7 +228,7 @@ void PreferencePanel::paint (juce::Graphics& g)
 {
     g.fillAll (ThemePalette::panelBackground);
     g.setColour (ThemePalette::textBrightDim);
-    g.setFont (Typography::getBoldMonoFont (14.0f * ThemePalette::textScale));
+    g.setFont (Typography::getBoldMonoFont (titleFontSize));
     g.drawText ("Settings", juce::Rectangle<int> (0, 0, getWidth(), juce::jmin (30, getHeight())),
                 juce::Justification::centred, true);
 }

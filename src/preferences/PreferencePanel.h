@@ -52,7 +52,8 @@ public:
     std::function<void (bool)> onResetOnPlayChange;
 
     void save();
-    /** Also how the owner closes the panel. */
+    /** Also how the owner closes the panel. Does nothing once the panel was saved or cancelled:
+        the owner deletes it later, and a cancel then would revert what Save just stored. */
     void cancel();
     void resetAll();
 
@@ -95,6 +96,7 @@ private:
     int selectedTab = 0;
     std::array<std::unique_ptr<PillButton>, numTabs> tabButtons;
     std::unique_ptr<PillButton> saveButton, cancelButton, resetButton;
+    bool closed = false; // saved or cancelled: waiting for the owner to delete it
 
     // The stored values of the keys this panel's Resets changed, as they were before the first
     // one (absent keys absent): a Cancel after a Reset puts them back, so that the next start keeps

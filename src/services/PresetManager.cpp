@@ -59,6 +59,22 @@ bool PresetManager::isAcceptableName (const juce::String& name)
         && ! name.startsWithChar ('.'); // also "." and ".."
 }
 
+juce::String PresetManager::boundName (const juce::String& name)
+{
+    juce::String bounded;
+    bounded.preallocateBytes (maxNameLength * 4);
+    int kept = 0;
+    for (auto p = name.getCharPointer(); ! p.isEmpty() && kept < maxNameLength;)
+    {
+        const auto c = p.getAndAdvance();
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0)) // C0, DEL and C1
+            continue;
+        bounded += c;
+        ++kept;
+    }
+    return bounded;
+}
+
 bool PresetManager::isInsidePresetFolder (const juce::File& file) const
 {
     return file != juce::File() && file.getParentDirectory() == presetFolder;
@@ -225,7 +241,10 @@ void PresetManager::resetToInit()
 
 void PresetManager::setCurrentPresetName (const juce::String& name)
 {
-    currentPresetName = name.isEmpty() ? SharedStrings::defaultPresetName : name;
+    // The name may come from a restored state: the header shows it, measures it every tick, and
+    // the delete item and the save field repeat it.
+    const auto bounded = boundName (name);
+    currentPresetName = bounded.isEmpty() ? SharedStrings::defaultPresetName : bounded;
     if (captureDisplayState != nullptr)
         savedDisplayState = captureDisplayState();
     parametersChanged.store (false);

@@ -40,6 +40,7 @@ public:
     bool deletePreset (const PresetInfo& info);
     void resetToInit();
 
+    /** Takes the name bounded (boundName); an empty result becomes "Init". */
     void setCurrentPresetName (const juce::String& name);
     juce::String getCurrentPresetName() const { return currentPresetName; }
     bool isDirty() const;
@@ -49,6 +50,14 @@ public:
 
     /** The "Presets" folder beside the settings file. */
     static juce::File getDefaultPresetFolder();
+
+    /** The longest preset name, in characters: a restored name is cut to it and the save field takes
+        no more. At four UTF-8 bytes a character, the name with ".xml" still fits a 255-byte file name. */
+    static constexpr int maxNameLength = 60;
+
+    /** The name without control characters, cut to maxNameLength characters. Reads no further
+        than it keeps, so an oversized name costs little. */
+    static juce::String boundName (const juce::String& name);
 
     /** A name that contains a path separator, is "." or "..", or starts with "." names no preset file. */
     static bool isAcceptableName (const juce::String& trimmedName);

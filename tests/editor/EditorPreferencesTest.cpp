@@ -4,6 +4,7 @@
 #include "editor/PanelBackdrop.h"
 #include "panels/CalibrationPanel.h"
 #include "preferences/PreferencePanel.h"
+#include "services/AnalyzerSettings.h"
 #include "services/AppSettings.h"
 #include "support/EditorFixture.h"
 #include "support/NoReveal.h"
@@ -427,6 +428,58 @@ namespace
             EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
             if (box != nullptr)
                 box->dismiss(); // so that a failure here does not leak into the next test
+        }
+    }
+
+    // Saved, then closed once more before the deletion arrives: nothing is put back.
+    TEST_F (EditorPreferences, ASavedPanelWaitingForItsDeletionIsNotCancelledAgain)
+    {
+        struct Row
+        {
+            const char* name;
+            void (*closeAgain) (EditorPreferences&);
+        };
+
+        const Row rows[] = {
+            { "Escape", [] (EditorPreferences& t) { t.pressEscape(); } },
+            { "the settings toggle", [] (EditorPreferences& t) { t.editor->togglePreferences(); } },
+            { "opening About", [] (EditorPreferences& t) { t.editor->toggleAbout(); } },
+            { "opening calibration", [] (EditorPreferences& t) { t.editor->toggleCalibration(); } },
+            { "its Cancel pill", [] (EditorPreferences& t) { Panel::cancelButton (*t.panel()).onClick(); } },
+        };
+
+        float hue = 0.0f;
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (row.name);
+            auto& p = open();
+            const int theme = ThemePalette::currentTheme == 1 ? 2 : 1;
+            PrefsTest::choose (TestAccess<LookTab>::theme (Panel::lookTab (p)), LookTab::themeItemFor (theme));
+            ASSERT_EQ (ThemePalette::currentTheme, theme);
+            const auto picked = juce::Colour::fromHSV (hue += 0.15f, 0.7f, 0.8f, 1.0f); // a new one each row
+            ASSERT_TRUE (pickTraceColour (p, 0, picked));
+            const auto midColourKey = AppSettings::themeColourKey (AppSettings::AnalyzerKeys::midColour, theme);
+
+            Panel::saveButton (p).onClick();
+            ASSERT_EQ ((int) PrefsTest::storedValue (AppSettings::Keys::uiTheme), theme);
+            const auto storedColour = PrefsTest::storedValue (midColourKey);
+            ASSERT_FALSE (storedColour.isVoid());
+
+            ASSERT_EQ (panel(), &p) << "still waiting for its deletion";
+            row.closeAgain (*this);
+
+            EXPECT_EQ (ThemePalette::currentTheme, theme);
+            EXPECT_EQ (traceColours()[0], picked);
+            EXPECT_EQ (scopeTraceColours()[0], picked);
+            EXPECT_EQ ((int) PrefsTest::storedValue (AppSettings::Keys::uiTheme), theme);
+            EXPECT_EQ (PrefsTest::storedValue (midColourKey), storedColour);
+
+            // Whatever the second close opened goes too, and the next row starts from nothing.
+            ASSERT_TRUE (pumpUntil ([&] { return panel() == nullptr; }));
+            if (backdrop() != nullptr)
+                backdrop()->onClick();
+            ASSERT_TRUE (pumpUntil ([&] { return backdrop() == nullptr && EditorAccess::aboutPanel (*editor) == nullptr
+                                              && EditorAccess::calibrationPanel (*editor) == nullptr; }));
         }
     }
 

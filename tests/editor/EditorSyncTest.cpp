@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -48,8 +49,34 @@ TEST_F (EditorSync, TicksAndStateSavesStoreTheLiveStateWithThePresetName)
     EXPECT_EQ (xml->getChildByName ("Display")->getIntAttribute ("channelMode"), 1);
 }
 
-TEST_F (EditorSync, ASaveOffTheMessageThreadSerialisesTheTreeAsTheLastTickLeftIt)
+TEST_F (EditorSync, ASaveOffTheMessageThreadSerialisesTheTreeAsTheLastTickLeftItStress)
 {
+    // Saves on another thread while the message thread's ticks replace the tree and the footer's
+    // setters write into it: every save is whole.
+    std::atomic<bool> stop { false };
+    std::atomic<int> wholeSaves { 0 }, brokenSaves { 0 };
+    std::thread saver ([&]
+    {
+        while (! stop.load())
+        {
+            juce::MemoryBlock blob;
+            fixture.processor->getStateInformation (blob);
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+            const bool whole = xml != nullptr && xml->getChildByName ("Display") != nullptr;
+            ++(whole ? wholeSaves : brokenSaves);
+        }
+    });
+    for (int tick = 0; tick < 20000 && (tick < 300 || wholeSaves.load() < 50); ++tick)
+    {
+        fixture.processor->setPrimaryVisible (tick % 2 == 0);
+        fixture.processor->setChannelMode (tick % 4);
+        editor->timerCallback();
+    }
+    stop.store (true);
+    saver.join();
+    EXPECT_GE (wholeSaves.load(), 50);
+    EXPECT_EQ (brokenSaves.load(), 0);
+
     editor->setViewMode (ViewMode::Oscilloscope);
     editor->timerCallback();
     editor->setViewMode (ViewMode::Waterfall);

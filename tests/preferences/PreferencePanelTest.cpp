@@ -5,6 +5,7 @@
 #include "support/PreferencePagesAccess.h"
 #include "support/PreferenceTabAccess.h"
 #include "support/PumpUntil.h"
+#include "support/RecordingGraphicsContext.h"
 #include "ui/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,21 @@ namespace
         {
             PrefsTest::click (Panel::tabButton (panel, i));
             PrefsTest::saveForReview (renderEditor (*editor), "panel-page-" + juce::String (i));
+        }
+    }
+
+    TEST_F (PreferencePanelTest, TitleIsBoldFourteenPixelsTimesTheTextScaleOnce)
+    {
+        auto& panel = open();
+        for (const float scale : { 1.0f, 1.075f, 1.15f, 1.225f, 1.3f })
+        {
+            SCOPED_TRACE (scale);
+            ThemePalette::textScale = scale;
+            RecordingGraphicsContext context (1.0f);
+            juce::Graphics g (context);
+            panel.paint (g);
+            EXPECT_NEAR (context.getFont().getHeight(), 14.0f * scale, 0.01f);
+            EXPECT_TRUE (context.getFont().isBold());
         }
     }
 
