@@ -1,5 +1,6 @@
 #include "editor/AboutPanel.h"
 
+#include "support/PumpUntil.h"
 #include "support/ScopedPalette.h"
 #include "support/StackedRows.h"
 #include "support/UiTestHelpers.h"
@@ -131,7 +132,7 @@ TEST (AboutPanel, ClosePillFiresOnClose)
     panel.onClose = [&closes] { ++closes; };
 
     Access::close (panel).triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (pumpUntil ([&closes] { return closes > 0; }));
     EXPECT_EQ (closes, 1);
 }
 

@@ -188,7 +188,7 @@ TEST (EditorLifetime, DestroyingTheEditorWhileARestoresMessageIsPendingIsSafe)
     fixture.restore (fixture.stateWithDisplay ([] (auto& t) { t.setProperty (DisplayIds::viewMode, 2, nullptr); }));
     fixture.closeEditor();
     // The change message is delivered after the editor has gone.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (pumpPendingMessages());
     EXPECT_EQ ((int) fixture.processor->displayState.getProperty (DisplayIds::viewMode), 0);
     // A new editor follows the stored tree.
     auto& editor = fixture.openEditor();
@@ -212,7 +212,7 @@ TEST (EditorLifetime, ASavedDisplayTreeOfStringsOrWithoutPropertiesOpensAtSaneVa
     {
         EditorFixture fixture;
         fixture.restore (fixture.stateWithDisplay (c.fill));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        ASSERT_TRUE (pumpPendingMessages()); // the restore's change message, before any editor
         auto& editor = fixture.openEditor();
         EXPECT_EQ (editor.getViewMode(), c.view) << c.name;
         EXPECT_EQ (EditorAccess::footerBar (editor).channelModePill.getSelectedIndex(), c.channel) << c.name;

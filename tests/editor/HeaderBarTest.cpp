@@ -120,7 +120,8 @@ namespace
             finish (header.pendingMenu, result);
         }
 
-        static void pumpClick() { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); }
+        // Delivers the click posted by triggerClick; the menus open inside it.
+        static void pumpClick() { EXPECT_TRUE (pumpPendingMessages()); }
 
         ZandrelAudioProcessor processor;
         PresetManager presets { processor.parameters };
