@@ -179,7 +179,7 @@ TEST_F (EditorLayout, OverlaysGetTheirBoundsWhenPresent)
     (void) root;
 }
 
-TEST_F (EditorLayout, ChildrenLieInTheOrderOfThePartsZOrderAndOnlyTheRightOnesShow)
+TEST_F (EditorLayout, ChildrenLieBottomToTopFromTheViewsToTheDropOverlayAndOnlyTheRightOnesShow)
 {
     auto& root = EditorAccess::contentRoot (*editor);
     juce::Component* expected[] = { &EditorAccess::spectrum (*editor), &EditorAccess::oscilloscope (*editor),

@@ -68,7 +68,7 @@ TEST (SnapshotExporter, APicturesEntryThatIsAFileIsPassedOver)
     EXPECT_EQ (SnapshotExporter::getFolderDisplayName(), "Desktop/Zandrel");
 }
 
-TEST (SnapshotExporter, InfoJoinsTheNonEmptyPartsWithoutTheVersion)
+TEST (SnapshotExporter, InfoJoinsTheNonEmptyFieldsWithoutTheVersion)
 {
     struct Row
     {
@@ -116,7 +116,7 @@ TEST (SnapshotExporter, RendersAtTwiceTheSizeOverASixtyPixelBand)
     EXPECT_TRUE (UiTest::closeTo (margin, ThemePalette::background));
 }
 
-TEST (SnapshotExporter, TheComponentsOwnTransformPlaysNoPart)
+TEST (SnapshotExporter, TheComponentsOwnTransformIsIgnored)
 {
     Filled content (juce::Colours::blue);
     content.setSize (1100, 600);
