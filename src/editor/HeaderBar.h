@@ -46,6 +46,7 @@ public:
 
     juce::String getPresetLabel() const { return presetPill.getButtonText(); }
     bool isUpdateAvailable() const noexcept { return updateAvailable; }
+    juce::String getLatestVersion() const { return latestVersion; }
 
     //==============================================================================
     enum PresetMenuIds

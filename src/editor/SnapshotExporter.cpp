@@ -3,10 +3,8 @@
 #include "ui/ThemePalette.h"
 #include "ui/Typography.h"
 
+#include "editor/DesktopLauncher.h"
 #include "editor/Logo.h"
-
-#include <memory>
-#include <vector>
 
 namespace
 {
@@ -17,19 +15,6 @@ namespace
     {
         static SnapshotExporter::Revealer revealer;
         return revealer;
-    }
-
-    void openFolderInBrowser (const juce::File& folder)
-    {
-        // The file browser may outlive the call; finished children are reaped before the next start.
-        static std::vector<std::unique_ptr<juce::ChildProcess>> children;
-        children.erase (std::remove_if (children.begin(), children.end(),
-                                        [] (const auto& child) { return ! child->isRunning(); }),
-                        children.end());
-
-        auto child = std::make_unique<juce::ChildProcess>();
-        if (child->start (juce::StringArray { "xdg-open", folder.getFullPathName() }, 0))
-            children.push_back (std::move (child));
     }
 }
 
@@ -156,7 +141,7 @@ namespace SnapshotExporter
         if (const auto& revealer = currentRevealer())
             revealer (file);
         else
-            openFolderInBrowser (file.getParentDirectory());
+            DesktopLauncher::open (file.getParentDirectory().getFullPathName());
     }
 
     Revealer setRevealer (Revealer revealer)

@@ -39,10 +39,10 @@ namespace SnapshotExporter
     /** Renders and writes a PNG; the file, or an empty File on any failure. */
     juce::File saveSnapshot (juce::Component&, const SnapshotInfo&);
 
-    /** Shows a written snapshot's folder in the file browser. */
+    /** Opens a written snapshot's folder in the file browser (the file itself is not selected). */
     using Revealer = std::function<void (const juce::File& file)>;
     void reveal (const juce::File& file);
-    /** Replaces how reveal shows the folder (tests); empty restores "xdg-open" on the folder,
-        started with an argument list, never through a shell. Returns the one in place. */
+    /** Replaces how reveal shows the folder (tests); empty restores the desktop launcher on the
+        folder. Returns the one in place. */
     Revealer setRevealer (Revealer);
 }

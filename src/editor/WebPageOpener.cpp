@@ -1,30 +1,10 @@
 #include "editor/WebPageOpener.h"
 
+#include "editor/DesktopLauncher.h"
 #include "services/ServiceUrl.h"
-
-#include <memory>
-#include <vector>
 
 namespace
 {
-    // The browser may outlive the call; finished children are reaped before the next start, so
-    // none stays a zombie for long.
-    bool startDetached (const juce::StringArray& arguments)
-    {
-        static std::vector<std::unique_ptr<juce::ChildProcess>> children;
-
-        children.erase (std::remove_if (children.begin(), children.end(),
-                                        [] (const auto& child) { return ! child->isRunning(); }),
-                        children.end());
-
-        auto child = std::make_unique<juce::ChildProcess>();
-        if (! child->start (arguments, 0))
-            return false;
-
-        children.push_back (std::move (child));
-        return true;
-    }
-
     WebPageOpener::Launcher& currentLauncher()
     {
         static WebPageOpener::Launcher launcher;
@@ -44,9 +24,8 @@ namespace WebPageOpener
         if (! isOpenable (url))
             return false;
 
-        const juce::StringArray arguments { "xdg-open", url };
         const auto& launcher = currentLauncher();
-        return launcher != nullptr ? launcher (arguments) : startDetached (arguments);
+        return launcher != nullptr ? launcher (url) : DesktopLauncher::open (url);
     }
 
     Launcher setLauncher (Launcher launcher)

@@ -5,13 +5,13 @@
 #include <functional>
 
 /**
-    Opens web pages in the desktop's default browser: "xdg-open" started with an argument list,
-    never through a shell, and only for https:// addresses. Message thread only.
+    Opens web pages in the desktop's default browser, only for https:// addresses; the address
+    goes to the desktop launcher as one argument, never through a shell. Message thread only.
 */
 namespace WebPageOpener
 {
-    /** Starts a command given as its arguments; true when it started. */
-    using Launcher = std::function<bool (const juce::StringArray& arguments)>;
+    /** Hands an address to the desktop; true when that started. */
+    using Launcher = std::function<bool (const juce::String& url)>;
 
     /** An https:// address with a host and no white space, control characters or user information. */
     bool isOpenable (const juce::String& url);
@@ -19,7 +19,7 @@ namespace WebPageOpener
     /** Starts the browser for an openable address; false (and nothing started) otherwise. */
     bool open (const juce::String& url);
 
-    /** Replaces how commands are started (tests); an empty launcher restores the real one.
-        Returns the one that was in place. */
+    /** Replaces how addresses are handed to the desktop (tests); an empty launcher restores the
+        real one. Returns the one that was in place. */
     Launcher setLauncher (Launcher launcher);
 }

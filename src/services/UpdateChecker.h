@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InFlightRequest.h"
+#include "core/TestAccess.h"
 
 #include <juce_events/juce_events.h>
 
@@ -63,6 +64,8 @@ public:
     bool processResponse (const juce::String& json);
 
 private:
+    friend struct TestAccess<UpdateChecker>;
+
     void run() override;
     void handleAsyncUpdate() override;
     juce::String fetchDocument();

@@ -49,7 +49,7 @@ TEST (ProcessorEngine, AudioThreadDoesNotAllocateInAnyModeWithTheRealEngine)
     }
 }
 
-TEST (ProcessorEngine, AudioThreadDoesNotAllocateWithModeSwitchesInFlight)
+TEST (ProcessorEngine, AudioThreadDoesNotAllocateWithModeSwitchesInFlightStress)
 {
     ProcessorHarness h;
     std::atomic<bool> done { false };

@@ -298,7 +298,7 @@ TEST (BlockProcessing, PlayHeadGivesPpqAtBlockEndTempoAndLoop)
 }
 
 //==============================================================================
-TEST (BlockProcessing, BusyRegistryLockSkipsOnlyThatBlocksDeliveries)
+TEST (BlockProcessing, BusyRegistryLockSkipsOnlyThatBlocksDeliveriesStress)
 {
     ProcessorHarness h;
     SpyAudioSink sink;

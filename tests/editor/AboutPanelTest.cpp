@@ -1,6 +1,8 @@
 #include "editor/AboutPanel.h"
 
+#include "support/PumpUntil.h"
 #include "support/ScopedPalette.h"
+#include "support/StackedRows.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
 
@@ -54,18 +56,36 @@ TEST (AboutPanel, LaysItsChildrenOutAt360By300)
     EXPECT_EQ (Access::divider (panel), juce::Rectangle<int> (32, 176, 296, 1));
 }
 
-TEST (AboutPanel, ShrinksRowsToWhatIsLeftWithoutNegativeSizes)
+TEST (AboutPanel, ShortPanelsKeepTheRowsInOrderInsideTheContentAreaAndCutTheLastOnesAtItsBottom)
 {
-    AboutPanel panel ("Version 1.3.4");
-    panel.setSize (40, 120);
-
-    EXPECT_EQ (Access::divider (panel).getHeight(), 0);
-    EXPECT_EQ (Access::divider (panel).getWidth(), 0);
-    for (auto* child : panel.getChildren())
+    for (const auto size : { juce::Point<int> (360, 300), juce::Point<int> (360, 150), juce::Point<int> (360, 200),
+                             juce::Point<int> (40, 120), juce::Point<int> (100, 30), juce::Point<int> (20, 10) })
     {
-        EXPECT_GE (child->getWidth(), 0);
-        EXPECT_GE (child->getHeight(), 0);
-        EXPECT_LE (child->getBottom(), 120 - 12 + 1) << child->getName();
+        SCOPED_TRACE (juce::String (size.x) + "x" + juce::String (size.y));
+        AboutPanel panel ("Version 1.3.4");
+        panel.setSize (size.x, size.y);
+        const juce::Rectangle<int> content (12, 12, juce::jmax (0, size.x - 24), juce::jmax (0, size.y - 24));
+
+        const std::vector<StackedRow> rows {
+            { "title", { &Access::title (panel) }, 28 },     { "subtitle", { &Access::subtitle (panel) }, 20 },
+            { "version", { &Access::version (panel) }, 18 }, { "link", { &Access::link (panel) }, 20 },
+            { "credit 1", { &Access::credit1 (panel) }, 16 }, { "credit 2", { &Access::credit2 (panel) }, 16 },
+        };
+        expectStackedRows (rows, content);
+        for (const auto& row : rows)
+        {
+            EXPECT_EQ (row.parts.front()->getX(), content.getX()) << row.name;
+            EXPECT_EQ (row.parts.front()->getWidth(), content.getWidth()) << row.name;
+        }
+
+        const auto divider = Access::divider (panel);
+        EXPECT_GE (divider.getY(), Access::version (panel).getBottom());
+        EXPECT_LE (divider.getBottom(), Access::link (panel).getY());
+        EXPECT_EQ (divider.getWidth(), juce::jmax (0, size.x - 64));
+        if (divider.getHeight() == 0)
+        {
+            EXPECT_EQ (divider.getY(), content.getBottom());
+        }
     }
 }
 
@@ -112,7 +132,7 @@ TEST (AboutPanel, ClosePillFiresOnClose)
     panel.onClose = [&closes] { ++closes; };
 
     Access::close (panel).triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (pumpUntil ([&closes] { return closes > 0; }));
     EXPECT_EQ (closes, 1);
 }
 

@@ -1,6 +1,8 @@
 #include "core/AudioSinkRegistry.h"
 #include "core/SharedStrings.h"
+#include "editor/HeaderBar.h"
 #include "support/EditorFixture.h"
+#include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -186,7 +188,7 @@ TEST (EditorLifetime, DestroyingTheEditorWhileARestoresMessageIsPendingIsSafe)
     fixture.restore (fixture.stateWithDisplay ([] (auto& t) { t.setProperty (DisplayIds::viewMode, 2, nullptr); }));
     fixture.closeEditor();
     // The change message is delivered after the editor has gone.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (pumpPendingMessages());
     EXPECT_EQ ((int) fixture.processor->displayState.getProperty (DisplayIds::viewMode), 0);
     // A new editor follows the stored tree.
     auto& editor = fixture.openEditor();
@@ -210,9 +212,92 @@ TEST (EditorLifetime, ASavedDisplayTreeOfStringsOrWithoutPropertiesOpensAtSaneVa
     {
         EditorFixture fixture;
         fixture.restore (fixture.stateWithDisplay (c.fill));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        ASSERT_TRUE (pumpPendingMessages()); // the restore's change message, before any editor
         auto& editor = fixture.openEditor();
         EXPECT_EQ (editor.getViewMode(), c.view) << c.name;
         EXPECT_EQ (EditorAccess::footerBar (editor).channelModePill.getSelectedIndex(), c.channel) << c.name;
     }
+}
+
+//==============================================================================
+template <>
+struct TestAccess<UpdateChecker>
+{
+    static bool hasCallback (UpdateChecker& c)
+    {
+        const juce::ScopedLock sl (c.callbackLock);
+        return c.callback != nullptr;
+    }
+};
+
+namespace
+{
+    // The help menu's update item as the menu shows it when it opens.
+    juce::String updateItemText (const HeaderBar& header)
+    {
+        const auto menu = HeaderBar::buildHelpMenu (header.isUpdateAvailable(), header.getLatestVersion(), false, true, true);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().itemID == HeaderBar::updateItem)
+                return it.getItem().text;
+        return {};
+    }
+
+    // The green dot at the help pill's top right corner.
+    bool updateDotShown (HeaderBar& header)
+    {
+        const auto pill = header.helpPill.getBounds();
+        const auto image = UiTest::paint (header);
+        return UiTest::closeTo (image.getPixelAt (pill.getRight() - 5, pill.getY() + 5), ThemePalette::accentGreen, 2);
+    }
+}
+
+TEST (EditorUpdateNotice, AStoredNewerVersionShowsInTheHeaderAsTheEditorOpens)
+{
+    struct Case
+    {
+        const char* stored;
+        bool shown;
+        const char* item;
+    };
+    const Case cases[] = {
+        { "9.0.0", true, "Update available: 9.0.0" },
+        { "1.3.10", true, "Update available: 1.3.10" },
+        { "1.3.4", false, "Check for Updates" }, // the running version
+        { "1.2.9", false, "Check for Updates" },
+        { "", false, "Check for Updates" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        EditorFixture::seedSettings ([&c] (auto& f) { f.setValue (AppSettings::Keys::latestKnownVersion, c.stored); });
+        EditorFixture fixture;
+        auto& header = *EditorAccess::headerBar (fixture.openEditor());
+        EXPECT_EQ (header.isUpdateAvailable(), c.shown);
+        EXPECT_EQ (updateItemText (header), juce::String (c.item));
+        EXPECT_EQ (updateDotShown (header), c.shown);
+    }
+}
+
+TEST (EditorUpdateNotice, ACheckFinishingWhileTheEditorIsOpenReachesTheHeaderAndNoneReachesItAfterTheClose)
+{
+    EditorFixture fixture;
+    auto& header = *EditorAccess::headerBar (fixture.openEditor());
+    auto& checker = fixture.processor->updateChecker;
+    ASSERT_FALSE (header.isUpdateAvailable());
+
+    ASSERT_TRUE (checker.processResponse (R"({"version": "2.0.0"})"));
+    EXPECT_TRUE (pumpUntil ([&header] { return header.isUpdateAvailable(); }));
+    EXPECT_EQ (updateItemText (header), juce::String ("Update available: 2.0.0"));
+    EXPECT_TRUE (updateDotShown (header));
+
+    ASSERT_TRUE (checker.processResponse (R"({"version": "1.3.4"})"));
+    EXPECT_TRUE (pumpUntil ([&header] { return ! header.isUpdateAvailable(); }));
+    EXPECT_EQ (updateItemText (header), juce::String ("Check for Updates"));
+    EXPECT_FALSE (updateDotShown (header));
+
+    fixture.closeEditor();
+    EXPECT_FALSE (TestAccess<UpdateChecker>::hasCallback (checker)) << "a late result would look for the closed editor";
+    ASSERT_TRUE (checker.processResponse (R"({"version": "2.1.0"})"));
+    EXPECT_TRUE (pumpPendingMessages());
 }

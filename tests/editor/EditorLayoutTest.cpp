@@ -122,12 +122,33 @@ TEST_F (EditorLayout, FullscreenHidesTheBarsPanelsDividerAndReferenceStripAndLea
     EXPECT_EQ (EditorAccess::spectrum (*editor).getBounds(), R (12, 40, 891, 428));
 }
 
-TEST_F (EditorLayout, FullscreenNeverGivesTheViewsANegativeHeight)
+TEST_F (EditorLayout, FullscreenViewsEndWhereTheHintBarBeginsAndNeverGetANegativeHeight)
 {
+    struct Case
+    {
+        int height, viewHeight;
+    };
+    const Case cases[] = { { 10, 0 }, { 24, 0 }, { 30, 6 }, { 600, 576 } };
+
     editor->setAnalyserFullscreen (true);
-    editor->layoutContent ({ 0, 0, 300, 10 });
-    EXPECT_EQ (EditorAccess::spectrum (*editor).getHeight(), 0);
-    EXPECT_EQ (EditorAccess::hintBar (*editor).getBounds(), R (0, -14, 300, 24));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.height);
+        editor->layoutContent ({ 0, 0, 300, c.height });
+        const auto hint = EditorAccess::hintBar (*editor).getBounds();
+        EXPECT_EQ (hint, R (0, c.height - 24, 300, 24));
+
+        for (auto* view : { static_cast<juce::Component*> (&EditorAccess::spectrum (*editor)),
+                            static_cast<juce::Component*> (&EditorAccess::oscilloscope (*editor)),
+                            static_cast<juce::Component*> (&EditorAccess::waterfall (*editor)) })
+        {
+            EXPECT_EQ (view->getBounds(), R (0, 0, 300, c.viewHeight));
+            if (c.height >= 24)
+            {
+                EXPECT_EQ (view->getBottom(), hint.getY());
+            }
+        }
+    }
 }
 
 TEST_F (EditorLayout, OverlaysGetTheirBoundsWhenPresent)
@@ -158,7 +179,7 @@ TEST_F (EditorLayout, OverlaysGetTheirBoundsWhenPresent)
     (void) root;
 }
 
-TEST_F (EditorLayout, ChildrenLieInTheOrderOfThePartsZOrderAndOnlyTheRightOnesShow)
+TEST_F (EditorLayout, ChildrenLieBottomToTopFromTheViewsToTheDropOverlayAndOnlyTheRightOnesShow)
 {
     auto& root = EditorAccess::contentRoot (*editor);
     juce::Component* expected[] = { &EditorAccess::spectrum (*editor), &EditorAccess::oscilloscope (*editor),

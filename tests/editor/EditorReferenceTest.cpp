@@ -211,6 +211,9 @@ namespace
         const juce::StringArray files { text.getFullPathName(), "/missing/file.wav" };
 
         EXPECT_FALSE (editor->isInterestedInFileDrag (files)); // so JUCE never shows the overlay
+        // Shown all the same, the overlay goes with a drop that loads nothing.
+        editor->fileDragEnter (files, 10, 10);
+        ASSERT_TRUE (EditorAccess::dropOverlay (*editor).isVisible());
         editor->filesDropped (files, 10, 10);
         EXPECT_TRUE (panel().filePath.isEmpty());
         EXPECT_FALSE (EditorAccess::referencePanelVisible (*editor));

@@ -221,7 +221,7 @@ TEST (EditorStartUp, ASavedWaterfallViewOpensOnTheWaterfallWithOneEventAndTheCha
         t.setProperty (DisplayIds::viewMode, 2, nullptr);
         t.setProperty (DisplayIds::channelMode, 1, nullptr);
     }));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    ASSERT_TRUE (pumpPendingMessages()); // the restore's change message, before any editor
     auto& editor = fixture.openEditor();
 
     EXPECT_EQ (editor.getViewMode(), ViewMode::Waterfall);

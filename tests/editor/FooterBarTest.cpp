@@ -5,6 +5,7 @@
 #include "support/OscilloscopeAccess.h"
 #include "support/ParameterValues.h"
 #include "support/ProcessorFixture.h"
+#include "support/PumpUntil.h"
 #include "support/RepaintCounter.h"
 #include "support/ScopedPalette.h"
 #include "support/SpyViewControls.h"
@@ -69,14 +70,6 @@ namespace
 
         std::sort (row.begin(), row.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
         return row;
-    }
-
-    bool pumpUntil (const std::function<bool()>& condition, int boundMs = 2000)
-    {
-        for (int waited = 0; waited < boundMs && ! condition(); waited += 5)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-        return condition();
     }
 }
 
@@ -445,7 +438,7 @@ TEST (FooterBar, GhostIsDisabledWhileNoReferenceIsAvailableAndTheViewsAreTold)
     EXPECT_EQ (waterfall.back(), true);
 }
 
-TEST (FooterBar, OutputParameterChangedOnAnotherThreadLightsItsToggleAfterThePump)
+TEST (FooterBar, OutputParameterChangedOnAnotherThreadLightsItsToggleAfterThePumpStress)
 {
     FooterFixture f;
     ASSERT_TRUE (f.footer.secondaryToggle.displayOn);
@@ -457,7 +450,9 @@ TEST (FooterBar, OutputParameterChangedOnAnotherThreadLightsItsToggleAfterThePum
     EXPECT_TRUE (f.footer.primaryToggle.displayOn);
 }
 
-TEST (FooterBar, ABarDestroyedBeforeThePumpDropsTheUpdate)
+// Only AddressSanitizer can fail this: a pending update or a listener call that reached the deleted
+// bar would be a use after free, which the plain build does not notice.
+TEST (FooterBar, ABarDestroyedBeforeThePumpDropsTheUpdateWithoutUseAfterFreeUnderAsan)
 {
     ProcessorHarness harness;
     ViewCallLog log;
@@ -467,15 +462,14 @@ TEST (FooterBar, ABarDestroyedBeforeThePumpDropsTheUpdate)
 
     std::thread ([&] { setParameter (harness.processor->parameters, "outputPrimaryEnable", 0.0f); }).join();
     footer.reset();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (pumpPendingMessages());
 
     // Gone from the parameter's listeners: later changes reach nothing.
     setParameter (harness.processor->parameters, "outputPrimaryEnable", 1.0f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    SUCCEED();
+    ASSERT_TRUE (pumpPendingMessages());
 }
 
-TEST (FooterBar, DestructionWhileAnotherThreadKeepsChangingTheParameters)
+TEST (FooterBar, DestructionWhileAnotherThreadKeepsChangingTheParametersStress)
 {
     ProcessorHarness harness;
     ViewCallLog log;
@@ -498,12 +492,12 @@ TEST (FooterBar, DestructionWhileAnotherThreadKeepsChangingTheParameters)
     while (! done.load())
     {
         FooterBar footer (*harness.processor, harness.processor->parameters, &spectrum, &scope);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        EXPECT_TRUE (pumpPendingMessages());
         ++bars;
     }
 
     writer.join();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (pumpPendingMessages());
     EXPECT_GT (bars, 1);
 }
 

@@ -120,7 +120,8 @@ namespace
             finish (header.pendingMenu, result);
         }
 
-        static void pumpClick() { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); }
+        // Delivers the click posted by triggerClick; the menus open inside it.
+        static void pumpClick() { EXPECT_TRUE (pumpPendingMessages()); }
 
         ZandrelAudioProcessor processor;
         PresetManager presets { processor.parameters };
@@ -695,8 +696,8 @@ TEST_F (EditorHeaderTest, LogoToggleReachesTheThreeViewsRetroLook)
 TEST_F (EditorHeaderTest, WithoutAddressesTheHelpPagesOpenNothing)
 {
     // This build sets no page addresses.
-    std::vector<juce::StringArray> launched;
-    const auto previous = WebPageOpener::setLauncher ([&] (const juce::StringArray& a) { launched.push_back (a); return true; });
+    std::vector<juce::String> launched;
+    const auto previous = WebPageOpener::setLauncher ([&] (const juce::String& url) { launched.push_back (url); return true; });
     header.helpMenuFinished (HeaderBar::updateItem);
     header.helpMenuFinished (HeaderBar::manualItem);
     WebPageOpener::setLauncher (previous);

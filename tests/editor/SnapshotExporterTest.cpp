@@ -2,6 +2,7 @@
 
 #include "support/NoReveal.h"
 #include "support/ScopedPalette.h"
+#include "support/StandInOpener.h"
 #include "support/TestHome.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
@@ -67,7 +68,7 @@ TEST (SnapshotExporter, APicturesEntryThatIsAFileIsPassedOver)
     EXPECT_EQ (SnapshotExporter::getFolderDisplayName(), "Desktop/Zandrel");
 }
 
-TEST (SnapshotExporter, InfoJoinsTheNonEmptyPartsWithoutTheVersion)
+TEST (SnapshotExporter, InfoJoinsTheNonEmptyFieldsWithoutTheVersion)
 {
     struct Row
     {
@@ -115,7 +116,7 @@ TEST (SnapshotExporter, RendersAtTwiceTheSizeOverASixtyPixelBand)
     EXPECT_TRUE (UiTest::closeTo (margin, ThemePalette::background));
 }
 
-TEST (SnapshotExporter, TheComponentsOwnTransformPlaysNoPart)
+TEST (SnapshotExporter, TheComponentsOwnTransformIsIgnored)
 {
     Filled content (juce::Colours::blue);
     content.setSize (1100, 600);
@@ -202,14 +203,15 @@ TEST (SnapshotExporter, AnUnwritableFolderGivesNoFile)
     EXPECT_EQ (SnapshotExporter::saveSnapshot (content, spectrumInfo), juce::File());
 }
 
-TEST (SnapshotExporter, RevealGoesThroughTheReplaceableRevealer)
+TEST (SnapshotExporter, RevealOpensTheFoldersPathAsOneArgumentAndNotTheFile)
 {
-    juce::Array<juce::File> revealed;
-    auto previous = SnapshotExporter::setRevealer ([&revealed] (const juce::File& f) { revealed.add (f); });
-    const juce::File file ("/tmp/some folder/Zandrel-1.png");
-    SnapshotExporter::reveal (file);
-    SnapshotExporter::setRevealer (std::move (previous));
+    const StandInOpener opener;
+    const auto folder = opener.getFolder().getChildFile ("my \"best\" shots; it's here");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("Zandrel-20261226-213005.png");
 
-    ASSERT_EQ (revealed.size(), 1);
-    EXPECT_EQ (revealed[0], file);
+    SnapshotExporter::reveal (file);
+    const auto arguments = opener.waitForArguments();
+    EXPECT_EQ (arguments.size(), 1) << "[" << arguments.joinIntoString ("] [") << "]";
+    EXPECT_EQ (arguments[0], folder.getFullPathName());
 }

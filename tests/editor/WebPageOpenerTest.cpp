@@ -10,21 +10,21 @@ namespace
     {
         RecordingLauncher()
         {
-            previous = WebPageOpener::setLauncher ([this] (const juce::StringArray& args)
+            previous = WebPageOpener::setLauncher ([this] (const juce::String& url)
             {
-                calls.push_back (args);
+                calls.push_back (url);
                 return true;
             });
         }
 
         ~RecordingLauncher() { WebPageOpener::setLauncher (std::move (previous)); }
 
-        std::vector<juce::StringArray> calls;
+        std::vector<juce::String> calls;
         WebPageOpener::Launcher previous;
     };
 }
 
-TEST (WebPageOpener, OnlyHttpsAddressesReachTheBrowserAsOneArgument)
+TEST (WebPageOpener, OnlyHttpsAddressesReachTheDesktopUnchanged)
 {
     struct Case
     {
@@ -55,7 +55,7 @@ TEST (WebPageOpener, OnlyHttpsAddressesReachTheBrowserAsOneArgument)
         if (c.opened)
         {
             ASSERT_EQ (launcher.calls.size(), 1u);
-            EXPECT_EQ (launcher.calls.front(), (juce::StringArray { "xdg-open", c.url }));
+            EXPECT_EQ (launcher.calls.front(), juce::String (c.url));
         }
         else
         {
@@ -66,7 +66,7 @@ TEST (WebPageOpener, OnlyHttpsAddressesReachTheBrowserAsOneArgument)
 
 TEST (WebPageOpener, AFailedStartIsReported)
 {
-    const auto previous = WebPageOpener::setLauncher ([] (const juce::StringArray&) { return false; });
+    const auto previous = WebPageOpener::setLauncher ([] (const juce::String&) { return false; });
     EXPECT_FALSE (WebPageOpener::open ("https://example.org/"));
     WebPageOpener::setLauncher (previous);
 }

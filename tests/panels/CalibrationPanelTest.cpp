@@ -3,6 +3,7 @@
 #include "support/ParameterHost.h"
 #include "support/ParameterValues.h"
 #include "support/PanelTestAccess.h"
+#include "support/StackedRows.h"
 #include "support/UiTestHelpers.h"
 #include "ui/HintManager.h"
 
@@ -121,18 +122,35 @@ namespace
         EXPECT_EQ (text.getText(), before);
     }
 
-    TEST_F (CalibrationFixture, ShortPanelsNeverGetNegativeRows)
+    TEST_F (CalibrationFixture, ShortPanelsKeepTheRowsInOrderInsideTheContentAreaAndCutTheLastOnesAtItsBottom)
     {
         for (const auto size : { juce::Point<int> (420, 454), juce::Point<int> (420, 400), juce::Point<int> (420, 200),
-                                 juce::Point<int> (420, 0), juce::Point<int> (10, 300), juce::Point<int> (0, 0) })
+                                 juce::Point<int> (420, 50), juce::Point<int> (420, 0), juce::Point<int> (100, 300),
+                                 juce::Point<int> (10, 300), juce::Point<int> (0, 0) })
         {
+            SCOPED_TRACE (juce::String (size.x) + "x" + juce::String (size.y));
             panel->setSize (size.x, size.y);
-            for (auto* child : panel->getChildren())
+            const auto w = juce::jmax (0, size.x - 24);
+            const juce::Rectangle<int> content (8, 8, w, juce::jmax (0, size.y - 16));
+            const auto controlsX = 8 + juce::jmin (w, 120);
+
+            // Top to bottom: the toggle row, the six rows, the reading's title and text, Close.
+            std::vector<StackedRow> rows { { "toggle", { &Access::enable (*panel) }, 30 } };
+            for (const auto& [label, control] : Access::rows (*panel))
+                rows.push_back ({ "row " + juce::String (rows.size()), { label, control }, 30 });
+            rows.push_back ({ "reading title", { &Access::expectedTitle (*panel) }, 30 });
+            rows.push_back ({ "reading", { &Access::expected (*panel) }, 90 });
+            rows.push_back ({ "close", { &Access::close (*panel) }, 30 });
+            expectStackedRows (rows, content);
+
+            for (const auto& [label, control] : Access::rows (*panel))
             {
-                EXPECT_GE (child->getHeight(), 0) << size.x << "x" << size.y;
-                EXPECT_GE (child->getWidth(), 0) << size.x << "x" << size.y;
-                EXPECT_LE (child->getBottom(), juce::jmax (8, size.y - 8)) << size.x << "x" << size.y;
+                EXPECT_EQ (label->getX(), 8);
+                EXPECT_EQ (label->getRight(), controlsX);
+                EXPECT_EQ (control->getX(), controlsX);
+                EXPECT_EQ (control->getRight(), content.getRight());
             }
+            EXPECT_EQ (Access::close (*panel).getX(), controlsX);
         }
         panel->setSize (420, 454);
         EXPECT_EQ (Access::close (*panel).getBounds(), juce::Rectangle<int> (128, 416, 74, 30));

@@ -221,14 +221,23 @@ namespace
         }
     }
 
-    TEST (TracesTab, ShortPageNeverGivesTheStackingCardANegativeHeight)
+    TEST (TracesTab, ShortPageLeavesTheStackingCardEmptyBelowTheColours)
     {
         TracesPage page;
         page.tab->setSize (400, 200);
         const auto& cards = Tab::sections (*page.tab);
         ASSERT_EQ (cards.size(), 2u);
-        EXPECT_EQ (cards[1].getHeight(), 0);
-        EXPECT_GE (Tab::curveOrderPanel (*page.tab)->getHeight(), 0);
+        EXPECT_EQ (cards[1], juce::Rectangle<int> (0, 190, 400, 0));
+
+        // Nothing is left for the stacking list: its heading and the list have no height and lie,
+        // in order, below the colour rows inside the page.
+        const auto heading = Tab::stackingHeading (*page.tab).getBounds();
+        const auto list = Tab::curveOrderPanel (*page.tab)->getBounds();
+        EXPECT_EQ (heading.getHeight(), 0);
+        EXPECT_EQ (list.getHeight(), 0);
+        EXPECT_GE (heading.getY(), Tab::swatches (*page.tab)[3].getBottom());
+        EXPECT_GE (list.getY(), heading.getBottom());
+        EXPECT_LE (list.getBottom(), 200);
     }
 
     TEST (TracesTab, ThemeColoursStyleTheLabelsAndRefreshTheSwatches)

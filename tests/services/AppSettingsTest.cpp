@@ -123,7 +123,7 @@ TEST (AppSettings, NestedAccessSeesTheOuterOnesUnsavedChanges)
     EXPECT_EQ (after->getIntValue ("y", 0), 6);
 }
 
-TEST (AppSettings, TwoThreadsWritingDifferentKeysBothKeepTheirValues)
+TEST (AppSettings, TwoThreadsWritingDifferentKeysBothKeepTheirValuesStress)
 {
     auto writer = [] (const char* key)
     {
@@ -208,7 +208,7 @@ TEST (AppSettings, FileThatJuceWouldMisreadIsMovedToTheBackupUnread)
     }
 }
 
-TEST (AppSettings, MovedHandleReleasesTheLockOnce)
+TEST (AppSettings, MovedHandleReleasesTheLockOnceStress)
 {
     auto a = AppSettings::open();
     auto b = std::move (a);

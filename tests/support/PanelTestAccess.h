@@ -4,6 +4,9 @@
 #include "panels/LufsMeterPanel.h"
 #include "panels/StereoMeteringPanel.h"
 
+#include <utility>
+#include <vector>
+
 /** What the panel tests read and press inside the meter and calibration panels. */
 template <>
 struct TestAccess<LufsMeterPanel>
@@ -46,6 +49,14 @@ struct TestAccess<CalibrationPanel>
     static juce::Slider& dc (CalibrationPanel& p) { return p.dcSlider; }
     static juce::Label& sweepLabel (CalibrationPanel& p) { return p.sweepLabel; }
     static juce::Label& expected (CalibrationPanel& p) { return p.expectedLabel; }
+    static juce::Label& expectedTitle (CalibrationPanel& p) { return p.expectedTitle; }
     static juce::Button& close (CalibrationPanel& p) { return p.closeButton; }
+
+    /** The six label and control rows, top to bottom. */
+    static std::vector<std::pair<juce::Component*, juce::Component*>> rows (CalibrationPanel& p)
+    {
+        return { { &p.typeLabel, &p.typeBox }, { &p.stereoLabel, &p.stereoBox }, { &p.freqLabel, &p.freqSlider },
+                 { &p.levelLabel, &p.levelSlider }, { &p.sweepLabel, &p.sweepSlider }, { &p.dcLabel, &p.dcSlider } };
+    }
     static void tick (CalibrationPanel& p) { p.timerCallback(); }
 };

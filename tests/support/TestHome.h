@@ -6,11 +6,22 @@
 #include <stdexcept>
 #include <string>
 
+/** A new empty folder in the temporary folder, its name the prefix and six random characters.
+    mkdtemp, not a free-name search: ctest runs many test processes at once. */
+inline juce::File makeUniqueTemporaryFolder (const char* prefix)
+{
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile (juce::String (prefix) + "-XXXXXX").getFullPathName().toStdString();
+    if (::mkdtemp (pattern.data()) == nullptr)
+        throw std::runtime_error (std::string ("cannot create a temporary folder ") + prefix);
+    return juce::File (pattern);
+}
+
 /** Points HOME at a fresh temporary folder for its lifetime; JUCE resolves ~ from HOME each time. */
 class TestHome
 {
 public:
-    TestHome() : folder (makeUniqueFolder())
+    TestHome() : folder (makeUniqueTemporaryFolder ("zandrel-home"))
     {
         if (const char* old = std::getenv ("HOME"))
             previousHome = old;
@@ -28,16 +39,6 @@ public:
     const juce::File& getFolder() const noexcept { return folder; }
 
 private:
-    // mkdtemp, not a free-name search: ctest runs many test processes at once.
-    static juce::File makeUniqueFolder()
-    {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("zandrel-home-XXXXXX").getFullPathName().toStdString();
-        if (::mkdtemp (pattern.data()) == nullptr)
-            throw std::runtime_error ("cannot create a temporary HOME");
-        return juce::File (pattern);
-    }
-
     juce::File folder;
     juce::String previousHome;
 };

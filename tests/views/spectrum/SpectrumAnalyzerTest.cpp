@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include "support/PumpUntil.h"
 #include "support/SpectrumAnalyzerFixture.h"
 
 #include <gtest/gtest.h>
@@ -589,10 +590,10 @@ TEST (SpectrumAnalyzer, CallbacksAndTheFullscreenButton)
     ASSERT_NE (button, nullptr);
     EXPECT_EQ (button->getButtonText(), "FS");
     button->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (pumpUntil ([&seen] { return seen.size() >= 2; }));
     view.setFullscreenButtonState (false); // no callback for a state set by the owner
     button->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (pumpUntil ([&seen] { return seen.size() >= 3; }));
 
     EXPECT_EQ (seen, (std::vector<juce::String> { "1 440 1.5 1", "fs 1", "fs 1" }));
 }

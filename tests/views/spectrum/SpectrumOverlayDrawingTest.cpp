@@ -102,7 +102,7 @@ namespace
         }
     }
 
-    TEST (BandHighlight, HoveredBandFillsItsPartOfTheStrip)
+    TEST (BandHighlight, HoveredBandFillsItsStretchOfTheStrip)
     {
         Canvas c;
         drawHoveredBand (c.g, c.plot, c.axis, 600.0f, 2000.0f);

@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P (WaterfallView, WaterfallChannelMode,
                           ::testing::Values (ModeCase { 0, 0 }, ModeCase { 1, 1 }, ModeCase { 2, 2 }, ModeCase { 3, 3 },
                                              ModeCase { 4, 0 }, ModeCase { -1, 0 }));
 
-TEST (WaterfallView, TonalModeDrawsThePlainTransientPartEvenInSharpMode)
+TEST (WaterfallView, TonalModeDrawsThePlainTransientSignalEvenInSharpMode)
 {
     WaterfallFixture sharp, tonal;
     tonal.view.setChannelMode (2);
