@@ -284,6 +284,9 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
 
     setWantsKeyboardFocus (true);
     addKeyListener (this);
+    // A plug-in's editor waits for a click; the standalone's window is the editor and takes keys at once.
+    if (audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        standaloneKeyFocus = std::make_unique<StandaloneKeyFocus> (*this);
 
     headerBar->onLogoHotspotClick = [this] { toggleGame(); };
     // The logo's animation and the views' retro look switch together.

@@ -7,6 +7,7 @@
 #include "HintBar.h"
 #include "PanelDivider.h"
 #include "PerformanceDisplay.h"
+#include "StandaloneKeyFocus.h"
 #include "UIController.h"
 #include "core/TestAccess.h"
 #include "core/ViewMode.h"
@@ -155,6 +156,7 @@ private:
     ZandrelAudioProcessor& audioProcessor;
     UIController uiController;
     KeyboardEngagement keyboardEngagement;
+    std::unique_ptr<StandaloneKeyFocus> standaloneKeyFocus; // the standalone application only
     std::shared_ptr<ZandrelLnfHolder> lookAndFeelHolder;
     ContentRoot contentRoot;
     float uiScale = 1.0f;

@@ -6,10 +6,10 @@
 # closed like a user closes it, and the application must quit cleanly and save its state and its
 # window settings. Also measured: the time from launch to the first painted window, and the
 # application's own CPU time over 10 s while the tone plays (as a share of one core).
-# Usage: run-standalone.sh <app> <tone client> <close tool> <artefact folder>
+# Usage: run-standalone.sh <app> <tone client> <close tool> <blank window tool> <artefact folder>
 set -uo pipefail
 
-app="$1"; tone="$2"; closer="$3"; out="$4"
+app="$1"; tone="$2"; closer="$3"; blank="$4"; out="$5"
 mkdir -p "$out"
 work=$(mktemp -d /tmp/zandrel-e2e.XXXXXX)
 export HOME="$work/home"
@@ -124,6 +124,7 @@ awk -v d="$deviation" 'BEGIN { exit !(d > 0.01) }' || fail "the window is blank"
 echo "== layout: hint bar (0,576,1100,24), header (12,0,1076,40), view (12,40,1076,484), footer (12,524,1076,52)"
 [ "$w" -eq 1100 ] && [ "$h" -eq 600 ] || fail "the window is $w x $h, not 1100 x 600"
 pixel_of() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; } # file x y
+footer_of() { convert "$1" -crop 1076x52+12+524 +repage "$2"; } # window shot, crop file
 pixel() { pixel_of "$out/window.png" "$1" "$2"; }
 background=$(pixel 6 300)   # left margin beside the view
 check_pixel_in() # file x y expected-colour what
@@ -158,6 +159,66 @@ echo "window at $X,$Y"
 [ "$(pixel 300 40)" != "$header_line" ] && [ "$(pixel 540 523)" != "$footer_line" ] \
     || fail "the view does not fill rows 40..523"
 
+# Snapshots that E writes into Pictures/Zandrel.
+snapshot_count() { find "$HOME/Pictures/Zandrel" -name 'Zandrel-*.png' 2>/dev/null | wc -l; }
+# Waits for one more snapshot than were there before, checks its size and keeps it as <name>.png.
+check_new_snapshot() # count-before name
+{
+    for _ in $(seq 40); do [ "$(snapshot_count)" -gt "$1" ] && break; sleep 0.25; done
+    [ "$(snapshot_count)" -gt "$1" ] || fail "E wrote no snapshot into Pictures/Zandrel ($2)"
+    local shot size
+    shot=$(ls -t "$HOME/Pictures/Zandrel/"Zandrel-*.png | head -1)
+    size=$(identify -format "%w %h" "$shot") || fail "the snapshot does not decode ($2)"
+    [ "$size" = "2200 1260" ] || fail "the snapshot is $size, not 2200 1260 ($2)"
+    cp "$shot" "$out/$2.png"
+}
+
+# V, then E, typed into the focused window: the footer shows another view, a snapshot is written.
+view_and_snapshot_keys() # name
+{
+    local before; before=$(snapshot_count)
+    import -window "$wid" "$work/$1-before.png" || fail "screenshot before $1"
+    xdotool key v
+    sleep 1.0
+    import -window "$wid" "$out/$1.png" || fail "screenshot $1"
+    footer_of "$work/$1-before.png" "$work/$1-footer-before.png"
+    footer_of "$out/$1.png" "$work/$1-footer-after.png"
+    differs "$work/$1-footer-before.png" "$work/$1-footer-after.png" || fail "V changed no view ($1)"
+    xdotool key e
+    check_new_snapshot "$before" "$1-snapshot"
+}
+
+# The window gets the focus as a user gives it, with no click anywhere before: the keys reach the
+# editor, and again after the focus went to another window and came back.
+keys_without_a_click()
+{
+    xdotool mousemove --window "$wid" 1094 300   # the margin: no hover read-out in the view
+    xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
+    sleep 0.5
+    view_and_snapshot_keys keys-first   # the spectrum to the oscilloscope
+
+    "$blank" >"$work/blank.txt" &
+    local blank_pid=$!
+    pids+=($blank_pid)
+    wait_for "the blank window" 40 test -s "$work/blank.txt"
+    local other; other=$(cat "$work/blank.txt")
+    xdotool windowfocus --sync "$other" || fail "cannot focus the blank window"
+    [ "$(xdotool getwindowfocus)" = "$other" ] || fail "the blank window did not take the focus"
+    sleep 0.5
+    xdotool windowfocus --sync "$wid" || fail "cannot focus the window again"
+    kill "$blank_pid"; wait "$blank_pid" 2>/dev/null
+    sleep 0.5
+    view_and_snapshot_keys keys-refocused   # the oscilloscope to the waterfall
+
+    xdotool key v   # back to the spectrum, as the steps below expect
+    sleep 0.8
+}
+
+differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" != "0" ]; }
+
+echo "== keys without a click: V and E once the window has the focus, again after another window had it"
+keys_without_a_click
+
 echo "== footer: channel mode, then each view from the view pill (screenshots)"
 # A pill opens its menu on a click; the keys walk the menu from its top and choose.
 choose() # x y downs name
@@ -174,7 +235,6 @@ choose() # x y downs name
 choose 150 550 2 footer-channel-lr
 choose 50 550 2 footer-scope
 choose 50 550 3 footer-waterfall
-differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" != "0" ]; }
 differs "$out/window.png" "$out/footer-channel-lr.png" || fail "choosing L/R changed nothing"
 differs "$out/footer-channel-lr.png" "$out/footer-scope.png" || fail "choosing the oscilloscope changed nothing"
 differs "$out/footer-scope.png" "$out/footer-waterfall.png" || fail "choosing the waterfall changed nothing"
@@ -189,10 +249,7 @@ sleep 0.6
 xdotool key Down Down Return   # Init, then "Save Preset..."
 sleep 1.0
 import -window root "$out/save-dialog.png" || fail "screenshot save-dialog"
-# The dialog is centred on the editor, its name field at the centre.
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-sleep 0.3
+# The dialog's name field has the focus.
 xdotool type --delay 60 "e2e mix"
 xdotool key Return
 wait_for "the preset file" 40 test -f "$presets/e2e mix.xml"
@@ -209,7 +266,6 @@ sleep 1.0
 xdotool mousemove --window "$wid" 600 300
 sleep 0.5
 import -window "$wid" "$out/preset-loaded.png" || fail "screenshot preset-loaded"
-footer_of() { convert "$1" -crop 1076x52+12+524 +repage "$2"; }
 footer_of "$out/footer-waterfall.png" "$work/footer-saved.png"
 footer_of "$out/preset-loaded.png" "$work/footer-loaded.png"
 footer_of "$out/header-channel-ms.png" "$work/footer-changed.png"
@@ -218,19 +274,13 @@ differs "$work/footer-saved.png" "$work/footer-loaded.png" \
     && fail "the loaded preset's footer differs from the one saved (waterfall, L/R)"
 
 echo "== keys: V switches the view, E writes a snapshot into Pictures/Zandrel"
-xdotool mousemove --window "$wid" 600 300 click 1   # focus inside the editor
-sleep 0.5
+snapshots=$(snapshot_count)
 xdotool key v
 sleep 1.0
 import -window "$wid" "$out/key-v-spectrum.png" || fail "screenshot after V"
 differs "$out/preset-loaded.png" "$out/key-v-spectrum.png" || fail "V changed nothing"
 xdotool key e
-for _ in $(seq 40); do ls "$HOME/Pictures/Zandrel/"Zandrel-*.png >/dev/null 2>&1 && break; sleep 0.25; done
-shot=$(ls "$HOME/Pictures/Zandrel/"Zandrel-*.png 2>/dev/null | head -1)
-[ -n "$shot" ] || fail "E wrote no snapshot into Pictures/Zandrel"
-size=$(identify -format "%w %h" "$shot") || fail "the snapshot does not decode"
-[ "$size" = "2200 1260" ] || fail "the snapshot is $size, not 2200 1260"
-cp "$shot" "$out/snapshot.png"
+check_new_snapshot "$snapshots" snapshot
 
 echo "== header: the help menu's \"About Zandrel\" opens the About panel, Escape closes it"
 # The help pill is the header's last (1060,0,28,40). The panel lies at the centre (370,150,360,300),
@@ -356,7 +406,7 @@ reference_run
 
 echo "== keys: a bare Ctrl switches listening to the reference, a second one back to the mix"
 # With the pointer over the oscilloscope: the view under the pointer gets the modifier change first.
-xdotool mousemove --window "$wid" 600 300 click 1   # focus inside the editor
+xdotool mousemove --window "$wid" 600 300
 sleep 0.5
 xdotool key v   # the oscilloscope
 sleep 0.8

@@ -7,6 +7,7 @@
 #include "services/AnalyzerSettings.h"
 #include "services/AppSettings.h"
 #include "support/EditorFixture.h"
+#include "support/FakeWindow.h"
 #include "support/NoReveal.h"
 #include "support/OscilloscopeAccess.h"
 #include "support/PreferencePagesAccess.h"
@@ -28,98 +29,6 @@ namespace
 {
     using Panel = TestAccess<PreferencePanel>;
     using R = juce::Rectangle<int>;
-
-    //==============================================================================
-    /** A window peer without a window: two rendering engines to choose from, and a place where
-        mouse events enter JUCE as they do from a real window. */
-    class FakePeer : public juce::ComponentPeer
-    {
-    public:
-        explicit FakePeer (juce::Component& c) : juce::ComponentPeer (c, 0) {}
-
-        juce::StringArray getAvailableRenderingEngines() override { return { "Software", "Accelerated" }; }
-        int getCurrentRenderingEngine() const override { return engine; }
-        void setCurrentRenderingEngine (int index) override
-        {
-            engine = index;
-            ++engineSwitches;
-        }
-
-        void* getNativeHandle() const override { return nullptr; }
-        void setVisible (bool) override {}
-        void setTitle (const juce::String&) override {}
-        void setBounds (const juce::Rectangle<int>& b, bool) override { bounds = b; }
-        juce::Rectangle<int> getBounds() const override { return bounds; }
-        juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
-        juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-        using juce::ComponentPeer::localToGlobal;
-        using juce::ComponentPeer::globalToLocal;
-        void setMinimised (bool) override {}
-        bool isMinimised() const override { return false; }
-        void setFullScreen (bool) override {}
-        bool isFullScreen() const override { return false; }
-        void setIcon (const juce::Image&) override {}
-        bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
-        OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-        juce::BorderSize<int> getFrameSize() const override { return {}; }
-        bool setAlwaysOnTop (bool) override { return false; }
-        void toFront (bool) override {}
-        void toBehind (juce::ComponentPeer*) override {}
-        bool isFocused() const override { return true; }
-        void grabFocus() override {}
-        void repaint (const juce::Rectangle<int>&) override {}
-        void performAnyPendingRepaintsNow() override {}
-        void setAlpha (float) override {}
-        void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-
-        int engine = 0;
-        int engineSwitches = 0;
-
-    private:
-        juce::Rectangle<int> bounds;
-    };
-
-    /** Puts the editor into a top-level component with a FakePeer for the lifetime of the object. */
-    class OnFakeWindow
-    {
-    public:
-        explicit OnFakeWindow (juce::Component& editorToHost) : editor (editorToHost)
-        {
-            host.setBounds (editor.getLocalBounds());
-            host.setVisible (true);
-            host.addAndMakeVisible (editor);
-            host.addToDesktop (0);
-        }
-
-        ~OnFakeWindow()
-        {
-            host.removeChildComponent (&editor);
-            host.removeFromDesktop();
-        }
-
-        FakePeer& peer() { return *dynamic_cast<FakePeer*> (host.getPeer()); }
-
-        /** A left-button press and release at a point of the editor, through JUCE's mouse handling. */
-        void click (juce::Point<int> inEditor)
-        {
-            const auto at = inEditor.toFloat();
-            const auto time = juce::Time::currentTimeMillis();
-            const auto type = juce::MouseInputSource::InputSourceType::mouse;
-            peer().handleMouseEvent (type, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
-            peer().handleMouseEvent (type, at, juce::ModifierKeys(), juce::MouseInputSource::defaultPressure,
-                                     juce::MouseInputSource::defaultOrientation, time + 20);
-        }
-
-    private:
-        struct Host : juce::Component
-        {
-            juce::ComponentPeer* createNewPeer (int, void*) override { return new FakePeer (*this); }
-        };
-
-        juce::Component& editor;
-        Host host;
-    };
 
     //==============================================================================
     class EditorPreferences : public ::testing::Test
