@@ -93,6 +93,8 @@ public:
     void closeGame();
     /** Saves a PNG of the content; the outcome is shown as a hint. */
     void takeSnapshot();
+    /** How long the hint of a saved snapshot stays. */
+    static constexpr int snapshotHintMs = 2500;
 
     /** Captures the live view state into the processor, unless a tree is being applied or a
         restored state has not been seen yet. */
@@ -190,6 +192,9 @@ private:
     bool showPerformanceDisplay = false;
     HintManager::ScopedHint snapshotHint;
     int snapshotAttempt = 0; // tells the success hint's timer whether its hint is still the one shown
+    /** Starts the success hint's one-shot timer; tests run the callback themselves. */
+    std::function<void (int delayMs, std::function<void()> callback)> startSnapshotHintTimer =
+        [] (int delayMs, std::function<void()> callback) { juce::Timer::callAfterDelay (delayMs, std::move (callback)); };
     int lastStateGeneration = 0;
     bool suppressStateStore = false;
     bool analyserFullscreen = false;

@@ -233,8 +233,8 @@ void ZandrelAudioProcessorEditor::takeSnapshot()
     snapshotHint = hintManager.push ("KEY E", folderName.isNotEmpty() ? "Saved to " + folderName : juce::String ("Snapshot saved"), 30);
 
     // Clears only the hint it set: a later attempt's hint stays.
-    juce::Timer::callAfterDelay (2500, [safeThis = juce::Component::SafePointer<ZandrelAudioProcessorEditor> (this),
-                                        attempt = snapshotAttempt]
+    startSnapshotHintTimer (snapshotHintMs, [safeThis = juce::Component::SafePointer<ZandrelAudioProcessorEditor> (this),
+                                             attempt = snapshotAttempt]
     {
         if (safeThis != nullptr && safeThis->snapshotAttempt == attempt)
             safeThis->snapshotHint.release();

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace
 {
     const juce::ModifierKeys shiftMod (juce::ModifierKeys::shiftModifier);
@@ -19,7 +22,12 @@ namespace
     class EditorKeys : public ::testing::Test
     {
     protected:
-        void SetUp() override { editor = &fixture.openEditor(); }
+        void SetUp() override
+        {
+            editor = &fixture.openEditor();
+            EditorAccess::startSnapshotHintTimer (*editor) = [this] (int delayMs, std::function<void()> callback)
+            { hintTimers.push_back ({ delayMs, std::move (callback) }); };
+        }
         void TearDown() override { juce::ModifierKeys::currentModifiers = {}; }
 
         bool press (int code, juce::ModifierKeys mods = {})
@@ -36,6 +44,22 @@ namespace
         }
 
         const HintManager::HintContent& hint() { return EditorAccess::hintBar (*editor).getHint(); }
+
+        /** Runs the snapshot hint timers started so far, as when their time has come. */
+        void runHintTimers()
+        {
+            auto due = std::move (hintTimers);
+            hintTimers.clear();
+            for (auto& timer : due)
+                timer.callback();
+        }
+
+        struct HintTimer
+        {
+            int delayMs;
+            std::function<void()> callback;
+        };
+        std::vector<HintTimer> hintTimers;
 
         NoReveal noReveal;
         EditorFixture fixture;
@@ -459,7 +483,10 @@ TEST_F (EditorKeys, SnapshotKeyWritesTwiceTheContentWhateverTheUiScale)
     EXPECT_EQ (hint().description, "Saved to Pictures/Zandrel");
     EXPECT_EQ (hint().action, "KEY E");
 
-    EXPECT_TRUE (pumpUntil ([&] { return hint().description != "Saved to Pictures/Zandrel"; }, 6000)) << "cleared after 2.5 s";
+    ASSERT_EQ (hintTimers.size(), 1u);
+    EXPECT_EQ (hintTimers[0].delayMs, 2500);
+    runHintTimers();
+    EXPECT_NE (hint().description, "Saved to Pictures/Zandrel") << "cleared when its time is up";
 }
 
 TEST_F (EditorKeys, SnapshotFallsBackToTheDesktop)
@@ -470,9 +497,6 @@ TEST_F (EditorKeys, SnapshotFallsBackToTheDesktop)
     EXPECT_EQ (hint().description, "Saved to Desktop/Zandrel");
     ASSERT_EQ (noReveal.revealed.size(), 1);
     EXPECT_EQ (noReveal.revealed[0].getParentDirectory(), home.getChildFile ("Desktop/Zandrel"));
-
-    // Let the hint's one-shot timer run, so that it is not left pending at exit.
-    EXPECT_TRUE (pumpUntil ([&] { return hint().description != "Saved to Desktop/Zandrel"; }, 6000));
 }
 
 TEST_F (EditorKeys, SnapshotIsRefusedWithAPanelOrTheGame)
@@ -503,9 +527,8 @@ TEST_F (EditorKeys, ASuccessTimerLeavesALaterFailureHintInPlace)
     editor->takeSnapshot();
     EXPECT_EQ (hint().description, "Snapshot failed to save");
 
-    bool successTimerDue = false;
-    juce::Timer::callAfterDelay (2700, [&successTimerDue] { successTimerDue = true; });
-    ASSERT_TRUE (pumpUntil ([&] { return successTimerDue; }, 8000));
+    ASSERT_EQ (hintTimers.size(), 1u) << "a failure starts no timer";
+    runHintTimers();
     EXPECT_EQ (hint().description, "Snapshot failed to save");
 }
 

@@ -29,6 +29,7 @@ struct TestAccess<ZandrelAudioProcessorEditor>
     static auto& aboutPanel (Editor& e) { return e.aboutPanel; }
     static auto& panelBackdrop (Editor& e) { return e.panelBackdrop; }
     static auto& gameOverlay (Editor& e) { return e.gameOverlay; }
+    static auto& startSnapshotHintTimer (Editor& e) { return e.startSnapshotHintTimer; }
     static float uiScale (Editor& e) { return e.uiScale; }
     static float textScale (Editor& e) { return e.textScale; }
     static int& meteringPanelWidth (Editor& e) { return e.meteringPanelWidth; }
