@@ -5,6 +5,7 @@
 #include "FooterBar.h"
 #include "HeaderBar.h"
 #include "HintBar.h"
+#include "KeyboardEngagement.h"
 #include "PanelDivider.h"
 #include "PerformanceDisplay.h"
 #include "StandaloneKeyFocus.h"
