@@ -4,19 +4,6 @@
 
 namespace
 {
-    // Built-in keys of the 19 commands; index 12 has none.
-    constexpr int defaultKeyCodes[AppSettings::numKeyCommands] = {
-        '1', '2', 'R', 'G', 'Z', 'H', 9, 'S', 'D', 'O', 'F', 'W', 0, 'P', 'V', 'C', 'X', 'E', 'B'
-    };
-
-    constexpr const char* commandNames[AppSettings::numKeyCommands] = {
-        "Primary", "Secondary", "Reference", "Ghost", "Freeze", "Hold", "Cycle Mode", "Cycle Slope",
-        "Cycle Decay", "Cycle Overlap", "Cycle FFT", "Fullscreen", "", "Performance", "View Mode",
-        "Spectral Color", "Split View", "Snapshot", "Reference Panel"
-    };
-
-    constexpr int unusedIndex = 12;
-
     bool isDigit (int code) noexcept { return code >= '0' && code <= '9'; }
 
     template <typename Fn, typename... Args>
@@ -32,11 +19,6 @@ namespace
         return key.getKeyCode() == juce::KeyPress::escapeKey
             && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown();
     }
-}
-
-juce::String keyCommandName (int index)
-{
-    return juce::isPositiveAndBelow (index, AppSettings::numKeyCommands) ? juce::String (commandNames[index]) : juce::String();
 }
 
 //==============================================================================
@@ -89,20 +71,20 @@ void UIController::setKeyCodes (const int (&codes)[AppSettings::numKeyCommands])
 void UIController::setDefaultKeyCodes()
 {
     for (int i = 0; i < AppSettings::numKeyCommands; ++i)
-        keyCodes[i] = defaultKeyCodes[i];
+        keyCodes[i] = keyCommands[i].defaultKey;
 }
 
 int UIController::findCommand (int code, bool shift) const
 {
     // A code of 0 is "no key": such a command never acts. The lower index wins a shared key.
     for (int i = 0; i < AppSettings::numKeyCommands; ++i)
-        if (i != unusedIndex && keyCodes[i] != 0 && keyCodes[i] == code)
+        if (i != unusedKeyCommand && keyCodes[i] != 0 && keyCodes[i] == code)
             return i;
 
     // X11 reports Shift+1 as '!': a shifted key that is no command falls back to held digits.
     if (shift && ! isDigit (code) && isKeyDown)
         for (int i = 0; i < AppSettings::numKeyCommands; ++i)
-            if (i != unusedIndex && isDigit (keyCodes[i]) && isKeyDown (keyCodes[i]))
+            if (i != unusedKeyCommand && isDigit (keyCodes[i]) && isKeyDown (keyCodes[i]))
                 return i;
 
     return -1;

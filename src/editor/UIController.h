@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preferences/IKeyBindingHost.h"
+#include "preferences/KeyCommands.h"
 #include "services/AppSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,32 +9,6 @@
 #include <functional>
 
 struct IVisualizerControls;
-
-/** The index of a keyboard command; 12 is a gap with no key and no label. */
-enum class KeyCommand : int
-{
-    primary = 0,
-    secondary = 1,
-    reference = 2,
-    ghost = 3,
-    freeze = 4,
-    hold = 5,
-    cycleMode = 6,
-    cycleSlope = 7,
-    cycleDecay = 8,
-    cycleOverlap = 9,
-    cycleFft = 10,
-    fullscreen = 11,
-    performance = 13,
-    viewMode = 14,
-    spectralColour = 15,
-    splitView = 16,
-    snapshot = 17,
-    referencePanel = 18
-};
-
-/** The command's label ("Primary", "Cycle FFT", ...); empty for 12 and out-of-range indices. */
-juce::String keyCommandName (int index);
 
 /**
     The keyboard commands: the key code of each, a one-shot capture handler for the Keys tab, and

@@ -5,15 +5,6 @@
 
 namespace
 {
-    constexpr int builtInCodes[KeysTab::numRows] = { '1', '2', 'R', 'G', 'Z', 'H', 9, 'S', 'D', 'O',
-                                                     'F', 'W', 0, 'P', 'V', 'C', 'X', 'E', 'B' };
-
-    constexpr const char* rowNames[KeysTab::numRows] = {
-        "Primary", "Secondary", "Reference", "Ghost", "Freeze", "Hold", "Cycle Mode", "Cycle Slope", "Cycle Decay",
-        "Cycle Overlap", "Cycle FFT", "Fullscreen", "", "Performance", "View Mode", "Spectral Color", "Split View",
-        "Snapshot", "Reference Panel"
-    };
-
     const juce::Colour waitingBackground (0xffe8a020);
     const juce::Colour duplicateBackground (0xffcc5500);
 
@@ -38,7 +29,7 @@ KeysTab::KeysTab()
         if (i == unusedRow)
             continue;
         auto& row = rows[i];
-        initRowLabel (listContent, row.label, rowNames[i]);
+        initRowLabel (listContent, row.label, keyCommandName (i));
         listContent.addAndMakeVisible (row.keyButton);
         row.keyButton.setLookAndFeel (&keyButtonLook);
         row.keyButton.setButtonText (keyName (codes[i]));
@@ -109,7 +100,8 @@ juce::String KeysTab::keyName (int code)
 
 void KeysTab::setBuiltInCodes()
 {
-    std::copy (std::begin (builtInCodes), std::end (builtInCodes), std::begin (codes));
+    for (int i = 0; i < numRows; ++i)
+        codes[i] = keyCommands[i].defaultKey;
 }
 
 void KeysTab::showCode (int row)

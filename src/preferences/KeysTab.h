@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IKeyBindingHost.h"
+#include "KeyCommands.h"
 #include "PreferenceTab.h"
 
 /**
@@ -36,7 +37,7 @@ public:
     void resized() override;
 
     static constexpr int numRows = AppSettings::numKeyCommands;
-    static constexpr int unusedRow = 12; // a command index without a key or a row
+    static constexpr int unusedRow = unusedKeyCommand;
 
 private:
     friend struct TestAccess<KeysTab>;

@@ -16,11 +16,20 @@ namespace
     constexpr int ghost = 3, freeze = 4;
     const juce::Colour duplicate (0xffcc5500);
 
+    /** The commands' built-in keys, as the editor starts with them. */
+    void copyBuiltInCodes (int (&codes)[AppSettings::numKeyCommands])
+    {
+        for (int i = 0; i < AppSettings::numKeyCommands; ++i)
+            codes[i] = keyCommands[i].defaultKey;
+    }
+
     /** The editor's keyboard commands as the page sees them; delivers keys as the editor does. */
     struct FakeKeyBindingHost : IKeyBindingHost
     {
+        FakeKeyBindingHost() { copyBuiltInCodes (codes); }
+
         CaptureHandler handler;
-        int codes[AppSettings::numKeyCommands] { '1', '2', 'R', 'G', 'Z', 'H', 9, 'S', 'D', 'O', 'F', 'W', 0, 'P', 'V', 'C', 'X', 'E', 'B' };
+        int codes[AppSettings::numKeyCommands] {};
         int setCalls = 0;
 
         void setCaptureKeyHandler (CaptureHandler h) override { handler = std::move (h); }
@@ -75,6 +84,25 @@ namespace
             return false;
         }
     };
+
+    TEST_F (KeysTabTest, EachRowShowsItsCommandsNameAndBuiltInKey)
+    {
+        open (false);
+        for (int i = 0; i < KeysTab::numRows; ++i)
+        {
+            if (i == KeysTab::unusedRow)
+            {
+                EXPECT_EQ (Tab::label (*tab, i).getParentComponent(), nullptr) << "no row for the gap";
+                continue;
+            }
+            EXPECT_EQ (Tab::label (*tab, i).getText(), keyCommandName (i)) << i;
+            EXPECT_FALSE (Tab::label (*tab, i).getText().isEmpty()) << i;
+            EXPECT_EQ (text (i), KeysTab::keyName (keyCommands[i].defaultKey)) << i;
+        }
+        EXPECT_EQ (text (6), "Tab");
+        EXPECT_EQ (text (13), "P") << "after the gap, each row keeps its own command";
+        EXPECT_EQ (Tab::label (*tab, 13).getText(), "Performance");
+    }
 
     TEST_F (KeysTabTest, GhostThenEscapeKeepsGAndStoresNothing)
     {
@@ -258,7 +286,8 @@ namespace
         for (const auto& c : cases)
         {
             PrefsTest::store (AppSettings::Keys::keyRemap (ghost), c.stored);
-            int loaded[AppSettings::numKeyCommands] { '1', '2', 'R', 'G', 'Z', 'H', 9, 'S', 'D', 'O', 'F', 'W', 0, 'P', 'V', 'C', 'X', 'E', 'B' };
+            int loaded[AppSettings::numKeyCommands];
+            copyBuiltInCodes (loaded);
             AppSettings::loadKeyRemaps (loaded);
             host.setKeyCodes (loaded);
             open();
