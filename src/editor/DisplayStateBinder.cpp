@@ -1,5 +1,6 @@
 #include "editor/DisplayStateBinder.h"
 
+#include "core/ChannelMode.h"
 #include "core/SharedStrings.h"
 #include "editor/DisplayValues.h"
 #include "editor/FooterBar.h"
@@ -9,14 +10,12 @@
 #include "views/spectrum/SpectrumAnalyzer.h"
 #include "views/waterfall/WaterfallView.h"
 
+#include <iterator>
 #include <optional>
 
 namespace
 {
     namespace Ids = DisplayIds;
-
-    constexpr float scopeScales[] = { 0.5f, 0.75f, 1.0f, 2.0f, 5.0f };
-    constexpr int waterfallSpeeds[] = { 30, 60, 120, 240 };
 
     std::optional<double> doubleOf (const juce::ValueTree& t, const juce::Identifier& id)
     {
@@ -35,6 +34,12 @@ namespace
         return std::nullopt;
     }
 
+    /** An index into a list of that many entries, clamped into it. */
+    std::optional<int> entryOf (const juce::ValueTree& t, const juce::Identifier& id, int numEntries)
+    {
+        return clampedIntOf (t, id, 0, numEntries - 1);
+    }
+
     // The float setters clamp for themselves.
     std::optional<float> floatOf (const juce::ValueTree& t, const juce::Identifier& id)
     {
@@ -44,12 +49,6 @@ namespace
     std::optional<bool> boolOf (const juce::ValueTree& t, const juce::Identifier& id)
     {
         return DisplayValues::read (t, id, DisplayValues::boolean);
-    }
-
-    void selectSilently (DropdownPill& pill, int index)
-    {
-        pill.setSelectedIndex (index);
-        pill.repaint();
     }
 
     // The owner sets all six before its first capture or apply.
@@ -134,31 +133,29 @@ void DisplayStateBinder::applyDisplayState (const juce::ValueTree& t, const std:
     if (const auto on = boolOf (t, Ids::ghostVisible))
         f.setGhostPill (*on);
 
+    // Setting the hold clears the held peaks: only a change does that.
     if (const auto on = boolOf (t, Ids::infinitePeak))
     {
-        f.holdToggle.setToggleState (*on, juce::dontSendNotification);
         if (spectrum.isInfinitePeakHold() != *on)
-            spectrum.setInfinitePeakHold (*on);
+            f.setInfinitePeakHold (*on);
+        else
+            f.holdToggle.setToggleState (*on, juce::dontSendNotification);
     }
 
-    if (const auto mode = clampedIntOf (t, Ids::channelMode, 0, 3))
-    {
-        selectSilently (f.channelModePill, *mode);
-        if (f.channelModePill.onChange != nullptr)
-            f.channelModePill.onChange (*mode); // as if chosen: labels, views, processor, analytics
-    }
+    if (const auto mode = entryOf (t, Ids::channelMode, numChannelModes))
+        f.selectChannelMode (*mode); // as if chosen: labels, views, processor, analytics
 
     // Before the oscilloscope's and the waterfall's pills.
     if (const auto mode = intOf (t, Ids::viewMode); mode && applyViewMode != nullptr)
         applyViewMode (viewModeFromInt (*mode));
 
-    if (const auto index = clampedIntOf (t, Ids::vScale, 0, 4))
+    if (const auto index = entryOf (t, Ids::vScale, (int) std::size (FooterBar::scopeScaleValues)))
     {
-        selectSilently (f.scopeScalePill, *index);
-        scope.setVerticalScale (scopeScales[*index]);
+        f.scopeScalePill.setSelectedIndex (*index);
+        scope.setVerticalScale (FooterBar::scopeScaleValues[*index]);
     }
 
-    if (const auto index = clampedIntOf (t, Ids::timeDivision, 0, 7))
+    if (const auto index = entryOf (t, Ids::timeDivision, SharedStrings::timeDivisionLabels.size()))
     {
         f.timeDivisionPill.setSelectedIndex (*index);
         scope.setTimeDivision (*index);
@@ -168,21 +165,18 @@ void DisplayStateBinder::applyDisplayState (const juce::ValueTree& t, const std:
         scope.setTimeOffset (*offset);
 
     if (const auto on = boolOf (t, Ids::spectralColoring))
-    {
-        f.spectralToggle.setToggleState (*on, juce::dontSendNotification);
-        scope.setSpectralColouring (*on);
-    }
+        f.setSpectralColouring (*on);
 
-    if (const auto index = clampedIntOf (t, Ids::wtfFftIndex, 0, 2))
+    if (const auto index = entryOf (t, Ids::wtfFftIndex, (int) std::size (FooterBar::waterfallFftOrders)))
     {
         f.waterfallFftSizePill.setSelectedIndex (*index);
-        waterfall.setFftOrder (11 + *index);
+        waterfall.setFftOrder (FooterBar::waterfallFftOrderAt (*index));
     }
 
-    if (const auto index = clampedIntOf (t, Ids::wtfScrollSpeed, 0, 3))
+    if (const auto index = entryOf (t, Ids::wtfScrollSpeed, (int) std::size (FooterBar::waterfallSpeedValues)))
     {
         f.waterfallSpeedPill.setSelectedIndex (*index);
-        waterfall.setScrollSpeed (waterfallSpeeds[*index]);
+        waterfall.setScrollSpeed (FooterBar::waterfallSpeedAt (*index));
     }
 
     if (const auto on = boolOf (t, Ids::wtfReassign))
@@ -191,16 +185,16 @@ void DisplayStateBinder::applyDisplayState (const juce::ValueTree& t, const std:
         waterfall.setReassignmentEnabled (*on); // clears the history only on a change
     }
 
-    if (const auto index = clampedIntOf (t, Ids::wtfColorScheme, 0, 3))
+    if (const auto index = entryOf (t, Ids::wtfColorScheme, SharedStrings::waterfallColourSchemeLabels.size()))
     {
         f.waterfallColourPill.setSelectedIndex (*index);
         waterfall.setColourScheme (*index);
     }
 
-    if (const auto order = clampedIntOf (t, Ids::fftOrder, 8, 16))
+    if (const auto order = clampedIntOf (t, Ids::fftOrder, SpectrumAnalyzer::minFftOrder, SpectrumAnalyzer::maxFftOrder))
     {
         spectrum.setFftOrder (*order);
-        hints.fftPill.setSelectedIndex (*order - 8);
+        hints.fftPill.setSelectedIndex (HintBar::indexOfFftOrder (*order));
     }
 
     if (const auto factor = intOf (t, Ids::overlapFactor))
@@ -222,7 +216,7 @@ void DisplayStateBinder::applyDisplayState (const juce::ValueTree& t, const std:
         hints.slopePill.setSelectedIndex (HintBar::slopeToIndex (*slope, 0.01f));
     }
 
-    if (const auto mode = clampedIntOf (t, Ids::smoothing, 0, 3))
+    if (const auto mode = entryOf (t, Ids::smoothing, HintBar::numSmoothingModes))
     {
         spectrum.setSmoothingMode (*mode);
         hints.smoothingPill.setSelectedIndex (*mode);

@@ -11,6 +11,7 @@
 #include "views/spectrum/ISpectrumControls.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -24,8 +25,11 @@ namespace
     constexpr float gap = 4.0f;
     constexpr float dividerWidth = 12.0f;
 
-    constexpr float scopeScales[] = { 0.5f, 0.75f, 1.0f, 2.0f, 5.0f };
-    constexpr int numTimeDivisions = 8;
+    template <typename Entry, size_t count>
+    Entry nearestEntry (const Entry (&entries)[count], int index) noexcept
+    {
+        return entries[juce::jlimit (0, (int) count - 1, index)];
+    }
 
     // The split toggles: a zone that mutes (or listens), a main area that shows or hides.
     void makeSplit (ToggleButton& t)
@@ -143,8 +147,7 @@ FooterBar::FooterBar (IChannelDisplayState& state, juce::AudioProcessorValueTree
     ghostToggle.onZoneClick = [this] (const juce::ModifierKeys&)
     {
         const auto listening = ! ghostToggle.displayOn;
-        ghostToggle.displayOn = listening;
-        ghostToggle.repaint();
+        setListeningIndicator (listening);
 
         if (onListenToggle)
             onListenToggle (listening);
@@ -165,39 +168,28 @@ FooterBar::FooterBar (IChannelDisplayState& state, juce::AudioProcessorValueTree
     addAndMakeVisible (dividers[2]);
 
     freezeToggle.setZoneIcon (FooterIcons::star(), 0.0f, iconSize);
-    freezeToggle.onClick = [this]
-    {
-        const auto frozen = freezeToggle.getToggleState();
-        forEachView ([frozen] (IVisualizerControls& v) { v.setFrozen (frozen); });
-
-        if (onFreezeChange)
-            onFreezeChange (frozen);
-    };
+    freezeToggle.onClick = [this] { setFrozen (freezeToggle.getToggleState()); };
     addAndMakeVisible (freezeToggle);
 
     holdToggle.setZoneIcon (FooterIcons::padlock(), 0.0f, iconSize);
-    holdToggle.onClick = [this] { spectrumControls->setInfinitePeakHold (holdToggle.getToggleState()); };
+    holdToggle.onClick = [this] { setInfinitePeakHold (holdToggle.getToggleState()); };
     addAndMakeVisible (holdToggle);
     addAndMakeVisible (dividers[3]);
 
     scopeScalePill.setSelectedIndex (1);
-    scopeScalePill.onChange = [this] (int index)
-    {
-        if (juce::isPositiveAndBelow (index, (int) std::size (scopeScales)))
-            scopeControls->setVerticalScale (scopeScales[index]);
-    };
+    scopeScalePill.onChange = [this] (int index) { applyScopeScale (index); };
     addAndMakeVisible (scopeScalePill);
 
     timeDivisionPill.setSelectedIndex (2);
     timeDivisionPill.onChange = [this] (int index)
     {
-        if (juce::isPositiveAndBelow (index, numTimeDivisions))
+        if (juce::isPositiveAndBelow (index, SharedStrings::timeDivisionLabels.size()))
             scopeControls->setTimeDivision (index);
     };
     addAndMakeVisible (timeDivisionPill);
 
     spectralToggle.setZoneIcon (FooterIcons::dot(), 0.0f, dotSize);
-    spectralToggle.onClick = [this] { scopeControls->setSpectralColouring (spectralToggle.getToggleState()); };
+    spectralToggle.onClick = [this] { setSpectralColouring (spectralToggle.getToggleState()); };
     addAndMakeVisible (spectralToggle);
     addAndMakeVisible (dividers[4]);
 
@@ -322,12 +314,7 @@ void FooterBar::setViewMode (int view)
     viewPill.setIcon (FooterIcons::forView (view), iconSize);
 
     if (static_cast<ViewMode> (view) == ViewMode::Oscilloscope)
-    {
-        const auto index = scopeScalePill.getSelectedIndex();
-
-        if (juce::isPositiveAndBelow (index, (int) std::size (scopeScales)))
-            scopeControls->setVerticalScale (scopeScales[index]);
-    }
+        applyScopeScale (scopeScalePill.getSelectedIndex());
 
     updateControlVisibility();
     resized();
@@ -374,6 +361,50 @@ void FooterBar::channelModeChanged (int index)
 
     if (onChannelModeChange)
         onChannelModeChange (index);
+}
+
+void FooterBar::selectChannelMode (int index)
+{
+    channelModePill.setSelectedIndex (index);
+    channelModeChanged (index);
+}
+
+void FooterBar::applyScopeScale (int index)
+{
+    if (juce::isPositiveAndBelow (index, (int) std::size (scopeScaleValues)))
+        scopeControls->setVerticalScale (scopeScaleValues[index]);
+}
+
+int FooterBar::waterfallFftOrderAt (int index) noexcept
+{
+    return nearestEntry (waterfallFftOrders, index);
+}
+
+int FooterBar::waterfallSpeedAt (int index) noexcept
+{
+    return nearestEntry (waterfallSpeedValues, index);
+}
+
+//==============================================================================
+void FooterBar::setFrozen (bool frozen)
+{
+    freezeToggle.setToggleState (frozen, juce::dontSendNotification);
+    forEachView ([frozen] (IVisualizerControls& v) { v.setFrozen (frozen); });
+
+    if (onFreezeChange)
+        onFreezeChange (frozen);
+}
+
+void FooterBar::setInfinitePeakHold (bool on)
+{
+    holdToggle.setToggleState (on, juce::dontSendNotification);
+    spectrumControls->setInfinitePeakHold (on);
+}
+
+void FooterBar::setSpectralColouring (bool on)
+{
+    spectralToggle.setToggleState (on, juce::dontSendNotification);
+    scopeControls->setSpectralColouring (on);
 }
 
 //==============================================================================

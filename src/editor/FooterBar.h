@@ -51,6 +51,17 @@ public:
     int getViewMode() const noexcept { return viewMode; }
     bool isMonoMode() const noexcept { return monoMode; }
 
+    /** Both views and the freeze toggle, without its click handler; then onFreezeChange. */
+    void setFrozen (bool frozen);
+    /** The hold toggle without its click handler, and the analyser's infinite peak hold, which
+        clears the held peaks. */
+    void setInfinitePeakHold (bool on);
+    /** The spectral toggle without its click handler, and the oscilloscope's colouring. */
+    void setSpectralColouring (bool on);
+    /** Selects the channel-mode pill's entry and makes the whole change a menu choice makes:
+        labels, views, processor, onChannelModeChange. */
+    void selectChannelMode (int index);
+
     /** Both views, then onGhostVisibilityChange. */
     void setGhostVisible (bool visible);
     /** Sets the ghost toggle without a callback; the views see it only while the toggle is enabled. */
@@ -82,6 +93,17 @@ public:
 
     static constexpr int hintPriority = 20;
 
+    // What the entries of the scope's and the waterfall's pills stand for, entry by entry; their
+    // labels are the shared lists scopeScaleLabels, waterfallFftSizeLabels and waterfallSpeedLabels.
+    static constexpr float scopeScaleValues[] = { 0.5f, 0.75f, 1.0f, 2.0f, 5.0f };
+    static constexpr int waterfallFftOrders[] = { 11, 12, 13 };
+    static constexpr int waterfallSpeedValues[] = { 30, 60, 120, 240 }; // rows per second
+
+    /** The waterfall's FFT order and scroll speed of a pill entry; an index outside the entries
+        takes the nearest one. */
+    static int waterfallFftOrderAt (int index) noexcept;
+    static int waterfallSpeedAt (int index) noexcept;
+
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseMove (const juce::MouseEvent&) override;
@@ -95,6 +117,8 @@ private:
     void setupDisplayToggle (ToggleButton& toggle, bool secondary);
     void viewPillChanged (int index);
     void channelModeChanged (int index);
+    /** The amplitude pill's entry on the oscilloscope; an index outside the entries does nothing. */
+    void applyScopeScale (int index);
     void pushSplitHint (ToggleButton& toggle, int x);
     void pushHint (const juce::String& action, const juce::String& description);
     void forEachView (const std::function<void (IVisualizerControls&)>& action);

@@ -3,8 +3,10 @@
 #include "ui/PixelAlignedCachedImage.h"
 #include "ui/ThemePalette.h"
 #include "ui/Typography.h"
+#include "views/spectrum/SpectrumAnalyzer.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -15,6 +17,19 @@ namespace
                                          "Peak decay speed",
                                          "Spectrum tilt (dB/oct)",
                                          "Octave smoothing" };
+
+    const char* const decayItems[] = { "Off", "Fast", "Med", "Slow" };
+    const char* const slopeItems[] = { "0", "+1.5", "+3", "+4.5", "+6" };
+    const char* const smoothingItems[] = { "Off", "1/3", "1/6", "1/12" };
+    static_assert (std::size (decayItems) == std::size (HintBar::decayValues));
+    static_assert (std::size (slopeItems) == std::size (HintBar::slopeValues));
+    static_assert (std::size (smoothingItems) == HintBar::numSmoothingModes);
+
+    template <size_t count>
+    juce::StringArray itemsOf (const char* const (&texts)[count])
+    {
+        return juce::StringArray (texts, (int) count);
+    }
 
     constexpr int hintPriority = 20;
     constexpr float textHeight = 12.0f;
@@ -33,9 +48,9 @@ namespace
 HintBar::HintBar()
     : fftPill (makeFftSizeItems(), ThemePalette::controlNeutral),
       overlapPill (makeOverlapItems(), ThemePalette::controlNeutral),
-      decayPill ({ "Off", "Fast", "Med", "Slow" }, ThemePalette::controlNeutral),
-      slopePill ({ "0", "+1.5", "+3", "+4.5", "+6" }, ThemePalette::controlNeutral),
-      smoothingPill ({ "Off", "1/3", "1/6", "1/12" }, ThemePalette::controlNeutral)
+      decayPill (itemsOf (decayItems), ThemePalette::controlNeutral),
+      slopePill (itemsOf (slopeItems), ThemePalette::controlNeutral),
+      smoothingPill (itemsOf (smoothingItems), ThemePalette::controlNeutral)
 {
     // The pills keep the accent of this moment for the bar's lifetime.
     for (auto* p : pills())
@@ -75,12 +90,27 @@ std::array<const DropdownPill*, 5> HintBar::pills() const
     return { &fftPill, &overlapPill, &decayPill, &slopePill, &smoothingPill };
 }
 
+int HintBar::numFftSizes() noexcept
+{
+    return SpectrumAnalyzer::maxFftOrder - SpectrumAnalyzer::minFftOrder + 1;
+}
+
+int HintBar::fftOrderOfIndex (int index) noexcept
+{
+    return SpectrumAnalyzer::minFftOrder + index;
+}
+
+int HintBar::indexOfFftOrder (int order) noexcept
+{
+    return order - SpectrumAnalyzer::minFftOrder;
+}
+
 juce::StringArray HintBar::makeFftSizeItems()
 {
     juce::StringArray items;
 
-    for (int order = 8; order <= 16; ++order)
-        items.add (juce::String (1 << order));
+    for (int i = 0; i < numFftSizes(); ++i)
+        items.add (juce::String (1 << fftOrderOfIndex (i)));
 
     return items;
 }

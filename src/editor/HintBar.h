@@ -41,6 +41,15 @@ public:
     /** The first slope entry nearer than tolerance; none gives 0. */
     static int slopeToIndex (float value, float tolerance);
 
+    /** The FFT pill's entries are the analyser's FFT orders, smallest first. */
+    static int numFftSizes() noexcept;
+    static int fftOrderOfIndex (int index) noexcept;
+    /** Not clamped: an order outside the analyser's range gives an index outside the entries. */
+    static int indexOfFftOrder (int order) noexcept;
+
+    /** Smoothing modes 0 (none) to 3 (1/12 octave), one entry each. */
+    static constexpr int numSmoothingModes = 4;
+
     static juce::StringArray makeFftSizeItems();
     static juce::StringArray makeOverlapItems();
 

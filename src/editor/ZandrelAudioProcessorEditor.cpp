@@ -186,10 +186,9 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
         waterfallView.setChannelMode (m);
         trackEvent ("channel_mode_changed", channelModeName (m));
     };
-    footerBar.onWaterfallFftSizeChange = [this] (int index) { waterfallView.setFftOrder (11 + juce::jlimit (0, 2, index)); };
+    footerBar.onWaterfallFftSizeChange = [this] (int index) { waterfallView.setFftOrder (FooterBar::waterfallFftOrderAt (index)); };
     footerBar.onWaterfallColourSchemeChange = [this] (int index) { waterfallView.setColourScheme (index); };
-    footerBar.onWaterfallScrollSpeedChange = [this] (int index)
-    { waterfallView.setScrollSpeed (30 << juce::jlimit (0, 3, index)); };
+    footerBar.onWaterfallScrollSpeedChange = [this] (int index) { waterfallView.setScrollSpeed (FooterBar::waterfallSpeedAt (index)); };
     footerBar.onWaterfallReassignChange = [this] (bool on) { waterfallView.setReassignmentEnabled (on); };
     footerBar.onFreezeChange = [this] (bool frozen) { waterfallView.setFrozen (frozen); };
 

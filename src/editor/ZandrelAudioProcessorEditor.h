@@ -131,6 +131,9 @@ public:
         of the name). */
     static juce::String referenceCaptionName (const juce::String& path);
 
+    /** The hint bar's analysis pills, in its order. */
+    enum class AnalysisPill { fft, overlap, decay, slope, smoothing };
+
 private:
     friend struct TestAccess<ZandrelAudioProcessorEditor>;
 
@@ -138,6 +141,10 @@ private:
     /** Selects the hint bar's pills from the analyser and connects them to it; each choice saves
         the analyser block. */
     void connectHintBar();
+    /** What choosing the pill's entry does: the analyser takes its value, and its settings are saved. */
+    void applyAnalysisEntry (AnalysisPill, int index);
+    /** A key's step: the pill's next entry is selected, without the pill's change callback, and applied. */
+    void cycleAnalysisPill (AnalysisPill);
     void setSidePanel (bool stereo, bool visible);
     /** A reference became available or went away: listening ends, the views and caption follow. */
     void setReferenceAvailable (bool available);

@@ -2,11 +2,11 @@
 #include "ZandrelAudioProcessorEditor.h"
 
 #include "SpaceInvadersOverlay.h"
+#include "core/ChannelMode.h"
 #include "core/ZandrelAudioProcessor.h"
 #include "panels/CalibrationPanel.h"
 #include "preferences/PreferencePanel.h"
 #include "services/AppSettings.h"
-#include "views/spectrum/StoredAnalyzerSettings.h"
 
 EditorKeyContext ZandrelAudioProcessorEditor::makeKeyContext()
 {
@@ -47,14 +47,8 @@ void ZandrelAudioProcessorEditor::modifierKeysChanged (const juce::ModifierKeys&
 
 namespace
 {
-    /** A pill's next index, set and repainted, without its change callback. */
-    int advancePill (DropdownPill& pill, int count)
-    {
-        const int next = (pill.getSelectedIndex() + 1) % count;
-        pill.setSelectedIndex (next);
-        pill.repaint();
-        return next;
-    }
+    // M/S, L/R, TRN and round again: L+R is reached only through the pill.
+    constexpr int cycledChannelModes = static_cast<int> (ChannelMode::MonoSum);
 
     /** What a click on the toggle's main area does: flip without notification, then onToggle. */
     void clickToggle (ToggleButton& toggle)
@@ -62,13 +56,6 @@ namespace
         toggle.setToggleState (! toggle.getToggleState(), juce::dontSendNotification);
         if (toggle.onToggle)
             toggle.onToggle();
-    }
-
-    bool flipWithoutCallback (juce::Button& button)
-    {
-        const bool on = ! button.getToggleState();
-        button.setToggleState (on, juce::dontSendNotification);
-        return on;
     }
 }
 
@@ -89,13 +76,7 @@ UIController::Actions ZandrelAudioProcessorEditor::makeKeyActions()
         pills.stereo = footerBar.stereoToggle.getToggleState();
         return pills;
     };
-    a.setFrozen = [this] (bool frozen)
-    {
-        spectrumAnalyzer.setFrozen (frozen);
-        oscilloscopeView.setFrozen (frozen);
-        waterfallView.setFrozen (frozen);
-        footerBar.freezeToggle.setToggleState (frozen, juce::dontSendNotification);
-    };
+    a.setFrozen = [this] (bool frozen) { footerBar.setFrozen (frozen); };
     a.togglePrimary = [this] { clickToggle (footerBar.primaryToggle); };
     a.toggleSecondary = [this] { clickToggle (footerBar.secondaryToggle); };
     a.togglePrimaryOutput = [this] { footerBar.toggleOutputEnable (false); };
@@ -106,40 +87,18 @@ UIController::Actions ZandrelAudioProcessorEditor::makeKeyActions()
         setListeningToReference (on);
     };
     a.toggleGhost = [this] { footerBar.setGhostPill (! footerBar.ghostToggle.getToggleState()); };
-    a.toggleHold = [this] { spectrumAnalyzer.setInfinitePeakHold (flipWithoutCallback (footerBar.holdToggle)); };
+    a.toggleHold = [this] { footerBar.setInfinitePeakHold (! footerBar.holdToggle.getToggleState()); };
     a.toggleFullscreen = [this]
     {
         setAnalyserFullscreen (! analyserFullscreen);
         spectrumAnalyzer.setFullscreenButtonState (analyserFullscreen);
     };
     a.cycleChannelMode = [this]
-    {
-        // M/S, L/R, TRN and round again: L+R is reached only through the pill.
-        auto& pill = footerBar.channelModePill;
-        const int next = advancePill (pill, 3);
-        if (pill.onChange)
-            pill.onChange (next);
-    };
-    a.cycleSlope = [this]
-    {
-        spectrumAnalyzer.setSlopeDb (HintBar::slopeValues[advancePill (hintBar.slopePill, 5)]);
-        AppSettings::saveAnalyzerSettings (spectrumAnalyzer);
-    };
-    a.cycleDecay = [this]
-    {
-        spectrumAnalyzer.setCurveDecay (HintBar::decayValues[advancePill (hintBar.decayPill, 4)]);
-        AppSettings::saveAnalyzerSettings (spectrumAnalyzer);
-    };
-    a.cycleOverlap = [this]
-    {
-        spectrumAnalyzer.setOverlapFactor (HintBar::overlapValues[advancePill (hintBar.overlapPill, 6)]);
-        AppSettings::saveAnalyzerSettings (spectrumAnalyzer);
-    };
-    a.cycleFftSize = [this]
-    {
-        spectrumAnalyzer.setFftOrder (8 + advancePill (hintBar.fftPill, 9));
-        AppSettings::saveAnalyzerSettings (spectrumAnalyzer);
-    };
+    { footerBar.selectChannelMode ((footerBar.channelModePill.getSelectedIndex() + 1) % cycledChannelModes); };
+    a.cycleSlope = [this] { cycleAnalysisPill (AnalysisPill::slope); };
+    a.cycleDecay = [this] { cycleAnalysisPill (AnalysisPill::decay); };
+    a.cycleOverlap = [this] { cycleAnalysisPill (AnalysisPill::overlap); };
+    a.cycleFftSize = [this] { cycleAnalysisPill (AnalysisPill::fft); };
     a.setStereoPanelVisible = [this] (bool visible) { setSidePanel (true, visible); };
     a.cycleViewMode = [this]
     {
@@ -152,7 +111,7 @@ UIController::Actions ZandrelAudioProcessorEditor::makeKeyActions()
     a.toggleSpectralColouring = [this]
     {
         if (viewMode == ViewMode::Oscilloscope)
-            oscilloscopeView.setSpectralColouring (flipWithoutCallback (footerBar.spectralToggle));
+            footerBar.setSpectralColouring (! footerBar.spectralToggle.getToggleState());
     };
     a.toggleSplitView = [this]
     {
