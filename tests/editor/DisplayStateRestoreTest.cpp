@@ -10,6 +10,7 @@
 #include "support/DisplayTrees.h"
 #include "support/EditorFixture.h"
 #include "support/OscilloscopeAccess.h"
+#include "support/PillMenus.h"
 #include "support/UiTestHelpers.h"
 #include "support/WaterfallAccess.h"
 
@@ -35,19 +36,7 @@ namespace
         return EditorAccess::displayStateBinder (editor).captureDisplayState (static_cast<int> (editor.getViewMode()));
     }
 
-    /** What a pill does when its menu returns that entry; the entry must be offered. */
-    void choose (DropdownPill& pill, int index)
-    {
-        const auto menu = pill.createMenu();
-        bool offered = false;
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-            offered = offered || (it.getItem().itemID == index + 1 && it.getItem().isEnabled);
-        ASSERT_TRUE (offered) << "no entry " << index;
-
-        pill.setSelectedIndex (index);
-        ASSERT_TRUE (pill.onChange != nullptr);
-        pill.onChange (index);
-    }
+    using PillMenus::choose;
 
     /** A click on a split toggle's main area, right of its zone. */
     void clickMainArea (ToggleButton& toggle)

@@ -70,6 +70,7 @@ struct TestAccess<SpectrumAnalyzer>
     static CurveDrawOrder& curveDrawOrder (View& v) { return v.curveDrawOrder; }
     static int channelMode (const View& v) { return static_cast<int> (Curves::channelMode (v.curves)); }
     static bool isPrimaryVisible (const View& v) { return v.style.primaryVisible; }
+    static bool isReferenceListening (const View& v) { return v.referenceListening; }
 
     // Analysis and curves.
     static int numBins (const View& v) { return v.curves.getNumBins(); }
