@@ -365,8 +365,10 @@ void FooterBar::channelModeChanged (int index)
 
 void FooterBar::selectChannelMode (int index)
 {
+    // As the pill's menu does with a choice.
     channelModePill.setSelectedIndex (index);
-    channelModeChanged (index);
+    if (channelModePill.onChange)
+        channelModePill.onChange (index);
 }
 
 void FooterBar::applyScopeScale (int index)

@@ -58,7 +58,7 @@ public:
     void setInfinitePeakHold (bool on);
     /** The spectral toggle without its click handler, and the oscilloscope's colouring. */
     void setSpectralColouring (bool on);
-    /** Selects the channel-mode pill's entry and makes the whole change a menu choice makes:
+    /** Selects the channel-mode pill's entry and runs its onChange, as a choice in its menu does:
         labels, views, processor, onChannelModeChange. */
     void selectChannelMode (int index);
 

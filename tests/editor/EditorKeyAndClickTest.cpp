@@ -568,3 +568,45 @@ TEST_P (PillEntry, EachEntryStandsForItsValueChosenOrRestored)
 
 INSTANTIATE_TEST_SUITE_P (EveryPill, PillEntry, ::testing::ValuesIn (pillEntries()),
                           [] (const ::testing::TestParamInfo<PillEntries>& row) { return std::string (row.param.name); });
+
+//==============================================================================
+// The channel-mode key chooses in the footer's pill as its menu does; the cycles of the hint bar
+// set their pill and the analyser themselves and leave the pill's menu callback alone.
+TEST (KeyCycles, OnlyTheChannelModeKeyRunsItsPillsMenuCallback)
+{
+    struct Case
+    {
+        const char* name;
+        int keyCode;
+        DropdownPill& (*pill) (Side&);
+        int menuCallbacks;
+    };
+
+    const Case cases[] = {
+        { "Tab", juce::KeyPress::tabKey, [] (Side& s) -> DropdownPill& { return s.footer().channelModePill; }, 1 },
+        { "S", 'S', [] (Side& s) -> DropdownPill& { return s.hints().slopePill; }, 0 },
+        { "D", 'D', [] (Side& s) -> DropdownPill& { return s.hints().decayPill; }, 0 },
+        { "O", 'O', [] (Side& s) -> DropdownPill& { return s.hints().overlapPill; }, 0 },
+        { "F", 'F', [] (Side& s) -> DropdownPill& { return s.hints().fftPill; }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Side side;
+        auto& pill = c.pill (side);
+        int calls = 0;
+        pill.onChange = [&calls, original = pill.onChange] (int index)
+        {
+            ++calls;
+            original (index);
+        };
+
+        const auto before = readEverything (side);
+        const auto entryBefore = pill.getSelectedIndex();
+        EXPECT_TRUE (side.typeKey (c.keyCode, {}));
+        EXPECT_NE (pill.getSelectedIndex(), entryBefore);
+        EXPECT_EQ (calls, c.menuCallbacks);
+        EXPECT_FALSE (differences (before, readEverything (side)).isEmpty());
+    }
+}
