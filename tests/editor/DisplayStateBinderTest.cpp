@@ -6,10 +6,14 @@
 #include "support/DisplayTrees.h"
 #include "support/EditorFixture.h"
 #include "support/OscilloscopeAccess.h"
+#include "support/Signals.h"
+#include "support/SpectrumAnalyzerAccess.h"
+#include "support/ViewFixture.h"
 #include "support/WaterfallAccess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -456,4 +460,37 @@ TEST_F (DisplayStateBinderTest, TrimAndMatchReachThePanel)
     EXPECT_FALSE (panel.matchButton.getToggleState());
     applyOne (Ids::refMatchLoudness, true);
     EXPECT_TRUE (panel.matchButton.getToggleState());
+}
+
+// Setting the hold starts the held peaks afresh: a restore whose hold the analyser already has
+// keeps what it holds.
+TEST_F (DisplayStateBinderTest, ARestoredHoldThatIsAlreadyInForceKeepsTheHeldPeaks)
+{
+    auto& view = spectrum();
+    prepareDrivenView (view, 800, 400, 48000.0);
+    applyOne (Ids::infinitePeak, true);
+    ASSERT_TRUE (view.isInfinitePeakHold());
+
+    const auto& held = SpectrumAnalyzerAccess::peakHold (view).livePrimary;
+    const auto holdsAPeak = [&] { return ! held.empty() && *std::max_element (held.begin(), held.end()) > view.getMinDb() + 20.0f; };
+    double phase = 0.0;
+    for (int block = 0; block < 64 && ! holdsAPeak(); ++block)
+    {
+        juce::AudioBuffer<float> samples (2, 2048);
+        phase = Signals::fillSine (samples, 1000.0, 48000.0, 0.5f, phase);
+        view.pushSamples (samples);
+        view.timerCallback();
+    }
+    ASSERT_TRUE (holdsAPeak());
+    const auto before = held;
+
+    applyOne (Ids::infinitePeak, true);
+    EXPECT_TRUE (view.isInfinitePeakHold());
+    EXPECT_EQ (held, before) << "kept";
+    EXPECT_TRUE (EditorAccess::footerBar (editor).holdToggle.getToggleState());
+
+    applyOne (Ids::infinitePeak, false);
+    EXPECT_FALSE (view.isInfinitePeakHold());
+    EXPECT_FALSE (holdsAPeak()) << "a change starts afresh";
+    EXPECT_FALSE (EditorAccess::footerBar (editor).holdToggle.getToggleState());
 }
