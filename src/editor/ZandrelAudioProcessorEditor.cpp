@@ -118,7 +118,8 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     lufsMeterPanel.setSampleRate (rate);
 
     {
-        float scaleMin = -15.0f, scaleMax = 2.0f, target = -7.0f;
+        auto scaleMin = AppSettings::defaultLufsScaleMin, scaleMax = AppSettings::defaultLufsScaleMax;
+        auto target = AppSettings::defaultLufsTarget;
         AppSettings::getLufsScaleRange (scaleMin, scaleMax);
         lufsMeterPanel.setScaleRange (scaleMin, scaleMax);
         AppSettings::getLufsTarget (target);

@@ -12,6 +12,23 @@ namespace
     constexpr int pillRadioGroup = 43;
     constexpr int hintPriority = 20;
 
+    // The cards and the maximum rows keep their compact heights up to a body of compactBodyHeight px
+    // and reach their full heights growthSpan px later: each grows by its growth over that span.
+    constexpr int compactBodyHeight = 379;
+    constexpr int growthSpan = 59;
+
+    struct GrowingLength
+    {
+        float compact, growth;
+
+        int at (float grown) const noexcept { return juce::roundToInt (compact + growth * grown); }
+    };
+
+    constexpr GrowingLength maxRowHeight { 34.0f, 6.0f };
+    constexpr GrowingLength bigCardHeight { 44.0f, 6.0f };
+    constexpr GrowingLength smallCardHeight { 35.0f, 5.0f };
+    constexpr GrowingLength cardGap { 8.0f, 4.0f };
+
     juce::Font monoFont (float height) { return Typography::getMonoFont (height * ThemePalette::textScale); }
 
     // A stored or read value that is not finite reads as absent.
@@ -254,11 +271,11 @@ void LufsMeterPanel::resized()
     auto column = body;
 
     const auto bodyHeight = column.getHeight();
-    const auto l = juce::jlimit (0.0f, 1.0f, (float) (bodyHeight - 379) / 59.0f);
-    const auto m = juce::roundToInt (34.0f + 6.0f * l);
-    const auto big = juce::roundToInt (44.0f + 6.0f * l);
-    const auto small = juce::roundToInt (35.0f + 5.0f * l);
-    const auto gap = juce::roundToInt (8.0f + 4.0f * l);
+    const auto grown = juce::jlimit (0.0f, 1.0f, (float) (bodyHeight - compactBodyHeight) / (float) growthSpan);
+    const auto m = maxRowHeight.at (grown);
+    const auto big = bigCardHeight.at (grown);
+    const auto small = smallCardHeight.at (grown);
+    const auto gap = cardGap.at (grown);
 
     cardsBounds = column.withHeight (juce::jmin (bodyHeight, gap + 5 * small + 2 * big));
     const auto maximaHeight = juce::jmin (bodyHeight - cardsBounds.getHeight(), 3 * m + 6);

@@ -2,6 +2,7 @@
 
 #include "core/IAudioDataSink.h"
 #include "core/TestAccess.h"
+#include "services/AppSettings.h"
 #include "ui/HintManager.h"
 #include "ui/PillButton.h"
 #include "views/shared/AudioVisualizerBase.h"
@@ -109,13 +110,13 @@ private:
     void paintMaxRows (juce::Graphics&);
 
     bool draggingTarget = false;
-    float dragStartTarget = -7.0f;
+    float dragStartTarget = AppSettings::defaultLufsTarget;
     bool hoveringTarget = false;
     int selectedMaxRow = -1;
     ILufsSource& source;
-    float scaleMinLufs = -15.0f;
-    float scaleMaxLufs = 2.0f;
-    float targetLufs = -7.0f;
+    float scaleMinLufs = AppSettings::defaultLufsScaleMin;
+    float scaleMaxLufs = AppSettings::defaultLufsScaleMax;
+    float targetLufs = AppSettings::defaultLufsTarget;
     bool relativeMode = false;
     ResetButton resetButton;
     PillButton lufsPill;

@@ -1,5 +1,6 @@
 #include "panels/LufsMeterRules.h"
 
+#include "services/AppSettings.h"
 #include "ui/ThemePalette.h"
 
 #include <cmath>
@@ -97,14 +98,14 @@ juce::Colour dcOffsetColour (float db)
 float sanitiseTarget (float target) noexcept
 {
     if (! std::isfinite (target))
-        return defaultTarget;
+        return AppSettings::defaultLufsTarget;
     return juce::jlimit (-40.0f, 0.0f, target);
 }
 
 juce::Range<float> sanitiseScaleRange (float minLufs, float maxLufs) noexcept
 {
-    const auto lo = std::isfinite (minLufs) ? juce::jlimit (-60.0f, 6.0f, minLufs) : defaultScaleMin;
-    auto hi = std::isfinite (maxLufs) ? maxLufs : defaultScaleMax;
+    const auto lo = std::isfinite (minLufs) ? juce::jlimit (-60.0f, 6.0f, minLufs) : AppSettings::defaultLufsScaleMin;
+    auto hi = std::isfinite (maxLufs) ? maxLufs : AppSettings::defaultLufsScaleMax;
     hi = hi < lo + 6.0f ? lo + 6.0f : juce::jmin (hi, 12.0f);
     return { lo, hi };
 }

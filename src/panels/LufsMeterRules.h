@@ -10,9 +10,6 @@ namespace LufsMeterRules
 {
     /** A reading at or below this (or not finite) is absent. */
     inline constexpr float absentAtOrBelow = -99.5f;
-    inline constexpr float defaultTarget = -7.0f;
-    inline constexpr float defaultScaleMin = -15.0f;
-    inline constexpr float defaultScaleMax = 2.0f;
 
     bool isPresent (float reading) noexcept;
 

@@ -147,7 +147,7 @@ void MetersTab::revertChanges()
 
 void MetersTab::resetToDefaults()
 {
-    setAll (-15.0f, 2.0f, -7.0f, false, 0);
+    setAll (AppSettings::defaultLufsScaleMin, AppSettings::defaultLufsScaleMax, AppSettings::defaultLufsTarget, false, 0);
 }
 
 void MetersTab::applyThemeColours()

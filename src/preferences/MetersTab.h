@@ -2,6 +2,7 @@
 
 #include "PreferenceTab.h"
 #include "panels/StereoMeteringPanel.h"
+#include "services/AppSettings.h"
 
 #include <functional>
 
@@ -39,7 +40,8 @@ private:
     std::function<void (bool)>* onResetOnPlayChange;
     std::function<void (GoniometerMode)>* onGoniometerModeChange;
 
-    float savedScaleMin = -15.0f, savedScaleMax = 2.0f, savedTarget = -7.0f;
+    float savedScaleMin = AppSettings::defaultLufsScaleMin, savedScaleMax = AppSettings::defaultLufsScaleMax,
+          savedTarget = AppSettings::defaultLufsTarget;
     bool savedResetOnPlay = false;
     int savedGoniometerMode = 0;
 

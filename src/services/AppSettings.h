@@ -174,6 +174,12 @@ namespace AppSettings
     void getMeteringPanelState (int& width, bool& visible, int defaultWidth);
     bool getLufsVisible();
 
+    /** The loudness scale and target before any is stored: where the editor, the Meters page (and
+        its Reset) and the loudness panel start. */
+    inline constexpr float defaultLufsScaleMin = -15.0f;
+    inline constexpr float defaultLufsScaleMax = 2.0f;
+    inline constexpr float defaultLufsTarget = -7.0f;
+
     /** Changes both only when both keys are present, finite as floats and min is below max. */
     void getLufsScaleRange (float& minLufs, float& maxLufs);
     /** Changes the target only when the key is present and finite as a float. */
