@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -137,6 +138,68 @@ static void BM_LufsPanelPaint (benchmark::State& state)
     }
 }
 BENCHMARK (BM_LufsPanelPaint)->Arg (1)->Arg (2)->ArgName ("scale")->Unit (benchmark::kMicrosecond);
+
+// The frame a playing tone gives: every tick brings readings whose shown texts and bar positions
+// all differ from the last frame's, then the whole panel is painted. Each iteration also fills an
+// image of the same size once, timed apart, so that "xFill" compares the two under the same load;
+// the reported time is the tick's and the paint's.
+static void BM_LufsPanelNewReadings (benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto scale = (float) state.range (0);
+    FakeLufsSource source;
+    LufsMeterPanel panel (source);
+    panel.stopTimer();
+    panel.setVisible (true);
+    panel.setSize (260, 640);
+    panel.applyRelativeMode (true);
+    juce::Image target (juce::Image::RGB, juce::roundToInt (260 * scale), juce::roundToInt (640 * scale), true);
+    juce::Image fillTarget (juce::Image::RGB, target.getWidth(), target.getHeight(), true);
+
+    int frame = 0;
+    const auto feed = [&source, &frame]
+    {
+        const auto d = 0.1f * (float) (frame++ % 40);
+        source.shortTerm = -14.2f + d;
+        source.integrated = -15.1f + 0.5f * d;
+        source.range = 6.3f + d;
+        source.peakToShortTerm = 9.4f - d;
+        source.peakToLoudness = 10.2f - 0.5f * d;
+        source.crest = 12.5f + d;
+        source.maxMomentary = -9.8f + d;
+        source.maxShortTerm = -12.0f + d;
+        source.maxPeak = -1.3f - d;
+        source.dc = -72.0f + d;
+    };
+    feed();
+    panel.timerCallback();
+    paintAt (panel, target, scale);
+
+    double frameSeconds = 0.0, fillSeconds = 0.0;
+    for (auto _ : state)
+    {
+        feed();
+        const auto start = Clock::now();
+        panel.timerCallback();
+        paintAt (panel, target, scale);
+        benchmark::DoNotOptimize (target.getPixelData());
+        const auto painted = Clock::now();
+        {
+            juce::Graphics g (fillTarget);
+            g.fillAll (juce::Colour (0xff101216));
+        }
+        benchmark::DoNotOptimize (fillTarget.getPixelData());
+        const auto filled = Clock::now();
+
+        const auto seconds = std::chrono::duration<double> (painted - start).count();
+        state.SetIterationTime (seconds);
+        frameSeconds += seconds;
+        fillSeconds += std::chrono::duration<double> (filled - painted).count();
+    }
+    if (fillSeconds > 0.0)
+        state.counters["xFill"] = frameSeconds / fillSeconds;
+}
+BENCHMARK (BM_LufsPanelNewReadings)->Arg (1)->Arg (2)->ArgName ("scale")->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 // Reference: one opaque fill of the panel's area (180 x 600 stereo, 260 x 640 loudness).
 static void BM_PanelFill (benchmark::State& state)
