@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class ILufsSource;
 
@@ -16,7 +17,10 @@ class ILufsSource;
     The loudness side panel: the short-term bar with the integrated marker and the target, seven
     reading cards and three maxima, in LUFS or in LU against the target. It measures nothing: each
     16 ms tick copies ten readings from the processor's ILufsSource (atomics written by the audio
-    thread) and repaints. Everything runs on the message thread except the base's FIFO write.
+    thread) and repaints what they change on screen, nothing when the shown texts and positions
+    stay. What does not follow the readings (background, scale, labels, card backgrounds) is kept
+    in a cached image at the device's resolution, over which each paint draws the rest.
+    Message thread only; pushSamples, which the audio thread calls, drops its block.
 */
 class LufsMeterPanel : public AudioVisualizerBase,
                        public IAudioDataSink
@@ -25,8 +29,9 @@ public:
     explicit LufsMeterPanel (ILufsSource& source);
     ~LufsMeterPanel() override;
 
-    // IAudioDataSink: the FIFO only keeps the sink contract; the panel never reads the samples.
-    void pushSamples (const juce::AudioBuffer<float>& block) override { AudioVisualizerBase::pushSamples (block); }
+    // IAudioDataSink: the panel never reads the samples, so it keeps none: a block in the FIFO
+    // would make the base repaint the whole panel on every tick of playing audio.
+    void pushSamples (const juce::AudioBuffer<float>&) override {}
     void setSampleRate (double newRate) override { AudioVisualizerBase::setSampleRate (newRate); }
     void setTransportState (double, bool, double, double) override {}
 
@@ -95,6 +100,17 @@ private:
         juce::Path icon;
     };
 
+    enum class Layer
+    {
+        whole,  // everything, in paint order
+        still,  // only what the cached image holds
+        moving  // only what is drawn over it
+    };
+
+    struct ValueLine;
+    struct Frame;
+    struct PaintCache;
+
     juce::String unitText() const { return relativeMode ? "LU" : "LUFS"; }
     juce::String targetLabel() const;
     bool isTargetLabelShown() const;
@@ -104,10 +120,19 @@ private:
     void updateHover (juce::Point<float> position);
     void pushTargetHint();
     void updatePillTooltips();
-    void paintTarget (juce::Graphics&, juce::Rectangle<float> barArea);
-    void paintScale (juce::Graphics&, juce::Rectangle<float> barArea);
-    void paintCards (juce::Graphics&);
-    void paintMaxRows (juce::Graphics&);
+    template <typename TickFunction>
+    void forEachTick (juce::Rectangle<float> barArea, TickFunction&&) const;
+    Frame makeFrame() const;
+    void repaintChangedItems();
+    bool stillLayerServes (juce::Graphics&, const Frame&);
+    void rebuildStillLayer (const Frame&);
+    void paintLayer (juce::Graphics&, Layer, const Frame&);
+    /** Everything in one pass, without the cached image. */
+    void paintInOrder (juce::Graphics&);
+    void paintTarget (juce::Graphics&, juce::Rectangle<float> barArea, Layer);
+    void paintScale (juce::Graphics&, juce::Rectangle<float> barArea, Layer);
+    void paintCards (juce::Graphics&, const Frame&, Layer);
+    void paintMaxRows (juce::Graphics&, const Frame&, Layer);
 
     bool draggingTarget = false;
     float dragStartTarget = AppSettings::defaultLufsTarget;
@@ -142,6 +167,9 @@ private:
     HintManager* hintManager = nullptr;
     HintManager::ScopedHint activeHint;
     bool hasActiveHint = false; // whether activeHint holds a hint
+
+    // Fonts, the cached image and what was last shown; never shared between panels.
+    std::unique_ptr<PaintCache> cache;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LufsMeterPanel)
 };

@@ -24,6 +24,8 @@ struct TestAccess<LufsMeterPanel>
     static juce::Button& lufsPill (LufsMeterPanel& p) { return p.lufsPill; }
     static juce::Button& luPill (LufsMeterPanel& p) { return p.luPill; }
     static juce::Button& reset (LufsMeterPanel& p) { return p.resetButton; }
+    /** Paints the panel's own drawing in one pass, in order, without the cached image. */
+    static void paintWhole (LufsMeterPanel& p, juce::Graphics& g) { p.paintInOrder (g); }
 };
 
 template <>
