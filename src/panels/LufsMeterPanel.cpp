@@ -708,11 +708,16 @@ void LufsMeterPanel::rebuildStillLayer (const Frame& frame)
                                         juce::Justification::centred, Order::row (i, false)));
     }
 
-    // Where the moving items of the meter and the separator may lie, whatever the readings.
+    // Where the moving items of the meter and the separator may lie, whatever the readings. The
+    // target's arrow heads keep their size on a bar of any size.
+    const auto cx = barArea.getCentreX();
+    const auto targetMark = barArea.expanded (0.0f, 0.5f)
+                                .getUnion ({ cx - 3.5f, barArea.getY() + 1.0f, 7.0f, 6.0f })
+                                .getUnion ({ cx - 3.5f, barArea.getBottom() - 7.0f, 7.0f, 6.0f });
     const Footprint moving[] = {
         { juce::Rectangle<float> (0.0f, (float) separatorY, (float) getWidth(), 1.0f), Order::separator },
         { barArea, Order::barFill },
-        { barArea.expanded (0.0f, 0.5f), Order::targetMark },
+        { targetMark, Order::targetMark },
         { barArea.withY (barArea.getY() - 1.5f).withHeight (barArea.getHeight() + 3.0f), Order::selectedMaximum },
         { juce::Rectangle<float> ((float) meterBounds.getX() + 29.0f, barArea.getY() - 1.0f, 3.0f, barArea.getHeight() + 3.0f), Order::ticks },
         { juce::Rectangle<float> (barArea.getRight() + 1.0f, barArea.getY() - 5.0f, 5.0f, barArea.getHeight() + 10.0f), Order::integrated },

@@ -251,28 +251,28 @@ namespace
     {
         ScopedPalette palette;
         for (const auto textScale : { 1.0f, 1.3f })
-        {
-            ThemePalette::setTextScale (textScale);
             for (const auto w : { 60, 100, 180, 260 })
                 for (const auto h : { 80, 120, 130, 170, 240, 330, 430, 520, 640 })
-                {
-                    auto host = build (with ([&] (auto& s) {
-                        s.size = { w, h };
-                        s.readings = { -4.0f, -6.0f, 16.3f, 19.4f, 10.2f, 12.5f, -0.8f, -2.0f, 0.3f, -45.0f };
-                    }));
-                    auto& panel = host->panel;
-                    juce::Image layered (juce::Image::ARGB, w, h, true), whole (juce::Image::ARGB, w, h, true);
+                    for (const auto target : { -7.0f, -30.0f })
                     {
-                        juce::Graphics g (layered);
-                        panel.paint (g);
+                        ThemePalette::setTextScale (textScale);
+                        auto host = build (with ([&] (auto& s) {
+                            s.size = { w, h };
+                            s.target = target;
+                            s.readings = { -4.0f, -6.0f, 16.3f, 19.4f, 10.2f, 12.5f, -0.8f, -2.0f, 0.3f, -45.0f };
+                        }));
+                        juce::Image layered (juce::Image::ARGB, w, h, true), whole (juce::Image::ARGB, w, h, true);
+                        {
+                            juce::Graphics g (layered);
+                            host->panel.paint (g);
+                        }
+                        {
+                            juce::Graphics g (whole);
+                            Access::paintWhole (host->panel, g);
+                        }
+                        EXPECT_TRUE (samePixels (layered, whole)) << w << " x " << h << " at text scale " << textScale
+                                                                  << ", target " << target;
                     }
-                    {
-                        juce::Graphics g (whole);
-                        Access::paintWhole (panel, g);
-                    }
-                    EXPECT_TRUE (samePixels (layered, whole)) << w << " x " << h << " at text scale " << textScale;
-                }
-        }
     }
 
     INSTANTIATE_TEST_SUITE_P (LufsPanelLayers, LayerFixture, ::testing::ValuesIn (layerCases),
