@@ -2,6 +2,7 @@
 // stereo-panel tick (analysis, goniometer update and paint) in both modes, and one loudness-panel
 // paint, each at scales 1 and 2 beside an opaque fill of the same area.
 // Run: ZandrelBench --benchmark_filter='Correlation|BareFft|StereoPanel|LufsPanel|PanelFill'
+#include "BesideFill.h"
 #include "panels/LufsMeterPanel.h"
 #include "panels/StereoCorrelationAnalyzer.h"
 #include "panels/StereoMeteringPanel.h"
@@ -10,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include <chrono>
 #include <random>
 #include <vector>
 
@@ -140,12 +140,10 @@ static void BM_LufsPanelPaint (benchmark::State& state)
 BENCHMARK (BM_LufsPanelPaint)->Arg (1)->Arg (2)->ArgName ("scale")->Unit (benchmark::kMicrosecond);
 
 // The frame a playing tone gives: every tick brings readings whose shown texts and bar positions
-// all differ from the last frame's, then the whole panel is painted. Each iteration also fills an
-// image of the same size once, timed apart, so that "xFill" compares the two under the same load;
-// the reported time is the tick's and the paint's.
+// all differ from the last frame's, then the whole panel is painted; the tick and the paint are
+// timed beside a fill of the same image.
 static void BM_LufsPanelNewReadings (benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     const auto scale = (float) state.range (0);
     FakeLufsSource source;
     LufsMeterPanel panel (source);
@@ -175,29 +173,12 @@ static void BM_LufsPanelNewReadings (benchmark::State& state)
     panel.timerCallback();
     paintAt (panel, target, scale);
 
-    double frameSeconds = 0.0, fillSeconds = 0.0;
-    for (auto _ : state)
+    timeBesideFill (state, fillTarget, feed, [&]
     {
-        feed();
-        const auto start = Clock::now();
         panel.timerCallback();
         paintAt (panel, target, scale);
         benchmark::DoNotOptimize (target.getPixelData());
-        const auto painted = Clock::now();
-        {
-            juce::Graphics g (fillTarget);
-            g.fillAll (juce::Colour (0xff101216));
-        }
-        benchmark::DoNotOptimize (fillTarget.getPixelData());
-        const auto filled = Clock::now();
-
-        const auto seconds = std::chrono::duration<double> (painted - start).count();
-        state.SetIterationTime (seconds);
-        frameSeconds += seconds;
-        fillSeconds += std::chrono::duration<double> (filled - painted).count();
-    }
-    if (fillSeconds > 0.0)
-        state.counters["xFill"] = frameSeconds / fillSeconds;
+    });
 }
 BENCHMARK (BM_LufsPanelNewReadings)->Arg (1)->Arg (2)->ArgName ("scale")->UseManualTime()->Unit (benchmark::kMicrosecond);
 

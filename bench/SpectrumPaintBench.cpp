@@ -3,11 +3,11 @@
 // The target is an RGB image, as the window's backing store is.
 // Run: ZandrelBench --benchmark_filter='SpectrumPaint|ImageFill'
 #include "BenchViews.h"
+#include "BesideFill.h"
 #include "views/spectrum/SpectrumAnalyzer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <random>
 
 namespace
@@ -71,34 +71,17 @@ namespace
 // two under the same load of the machine; the reported time is the paint's alone.
 static void BM_SpectrumPaintNewCurves (benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     const auto fill = (int) state.range (1);
     PaintSetup setup ((float) state.range (0), fill);
     setup.paint();
     juce::Image fillTarget (juce::Image::RGB, setup.target.getWidth(), setup.target.getHeight(), true);
 
-    double paintSeconds = 0.0, fillSeconds = 0.0;
-    for (auto _ : state)
+    timeBesideFill (state, fillTarget, [] {}, [&]
     {
-        const auto start = Clock::now();
         setup.view.setFillMode (fill); // marks the curve image for redrawing
         setup.paint();
         benchmark::DoNotOptimize (setup.target.getPixelData());
-        const auto painted = Clock::now();
-        {
-            juce::Graphics g (fillTarget);
-            g.fillAll (juce::Colour (0xff101216));
-        }
-        benchmark::DoNotOptimize (fillTarget.getPixelData());
-        const auto filled = Clock::now();
-
-        const auto paint = std::chrono::duration<double> (painted - start).count();
-        state.SetIterationTime (paint);
-        paintSeconds += paint;
-        fillSeconds += std::chrono::duration<double> (filled - painted).count();
-    }
-    if (fillSeconds > 0.0)
-        state.counters["xFill"] = paintSeconds / fillSeconds;
+    });
 }
 BENCHMARK (BM_SpectrumPaintNewCurves)
     ->ArgsProduct ({ { 1, 2 }, { 1, 2 } })

@@ -10,15 +10,6 @@ namespace
 {
     using Mods = juce::ModifierKeys;
 
-    juce::MouseEvent dragTo (juce::Component& c, juce::Point<int> start, int dy)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), { (float) start.x, (float) (start.y + dy) },
-                 Mods::leftButtonModifier, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
-                 &c, &c, now, start.toFloat(), now, 1, false };
-    }
-
     struct MeterWiringFixture : ::testing::Test
     {
         EditorFixture fixture;
@@ -78,8 +69,8 @@ namespace
         const auto start = TestAccess<LufsMeterPanel>::targetLabelArea (panel).getCentre();
         panel.mouseDown (UiTest::mouseEvent (panel, (float) start.x, (float) start.y, Mods::leftButtonModifier));
         for (int dy = 1; dy <= 56; ++dy)
-            panel.mouseDrag (dragTo (panel, start, dy));
-        panel.mouseUp (dragTo (panel, start, 56));
+            panel.mouseDrag (UiTest::verticalDrag (panel, start, dy));
+        panel.mouseUp (UiTest::verticalDrag (panel, start, 56));
         EXPECT_FLOAT_EQ (panel.getTargetLufs(), -14.0f);
 
         fixture.closeEditor();

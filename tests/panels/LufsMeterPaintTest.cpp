@@ -48,16 +48,6 @@ namespace
         p.mouseDown (UiTest::mouseEvent (p, (float) at.x, (float) at.y, juce::ModifierKeys::leftButtonModifier));
     }
 
-    juce::MouseEvent dragEvent (LufsMeterPanel& p, juce::Point<int> start, int dy)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), { (float) start.x, (float) (start.y + dy) },
-                 juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
-                 juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                 juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &p, &p, now,
-                 start.toFloat(), now, 1, false };
-    }
-
     void repaintAll (juce::Component& c)
     {
         c.repaint();
@@ -312,9 +302,9 @@ namespace
                       { "below the scale", [] (Host& h, PanelState& s) { s.target = -30.0f; h.panel.setTargetLufs (-30.0f); } },
                       { "back inside", [] (Host& h, PanelState& s) { s.target = -3.5f; h.panel.setTargetLufs (-3.5f); } } } },
         { "TargetDrag", { { "press", [] (Host& h, PanelState&) { press (h.panel, targetLabelCentre (h)); } },
-                          { "8 px up", [] (Host& h, PanelState& s) { s.target = -6.0f; h.panel.mouseDrag (dragEvent (h.panel, targetLabelCentre (h), -8)); } },
-                          { "20 px up", [] (Host& h, PanelState& s) { s.target = -4.5f; h.panel.mouseDrag (dragEvent (h.panel, targetLabelCentre (h), -20)); } },
-                          { "release", [] (Host& h, PanelState&) { h.panel.mouseUp (dragEvent (h.panel, targetLabelCentre (h), -20)); } } } },
+                          { "8 px up", [] (Host& h, PanelState& s) { s.target = -6.0f; h.panel.mouseDrag (UiTest::verticalDrag (h.panel, targetLabelCentre (h), -8)); } },
+                          { "20 px up", [] (Host& h, PanelState& s) { s.target = -4.5f; h.panel.mouseDrag (UiTest::verticalDrag (h.panel, targetLabelCentre (h), -20)); } },
+                          { "release", [] (Host& h, PanelState&) { h.panel.mouseUp (UiTest::verticalDrag (h.panel, targetLabelCentre (h), -20)); } } } },
         { "ScaleRange", { { "-30..0", [] (Host& h, PanelState& s) { s.scaleMin = -30.0f; s.scaleMax = 0.0f; h.panel.setScaleRange (-30.0f, 0.0f); } },
                           { "-10..12", [] (Host& h, PanelState& s) { s.scaleMin = -10.0f; s.scaleMax = 12.0f; h.panel.setScaleRange (-10.0f, 12.0f); } } } },
         { "SelectedMaximum", { { "row 1", [] (Host& h, PanelState& s) { s.selectedRow = 1; press (h.panel, Access::maxRow (h.panel, 1).getCentre()); } },

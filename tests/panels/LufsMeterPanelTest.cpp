@@ -32,15 +32,7 @@ namespace
 
         void press (juce::Point<int> p) { panel.mouseDown (UiTest::mouseEvent (panel, (float) p.x, (float) p.y, juce::ModifierKeys::leftButtonModifier)); }
 
-        juce::MouseEvent dragEvent (juce::Point<int> start, int dy)
-        {
-            const auto now = juce::Time::getCurrentTime();
-            return { juce::Desktop::getInstance().getMainMouseSource(), { (float) start.x, (float) (start.y + dy) },
-                     juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
-                     juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                     juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &panel, &panel, now,
-                     start.toFloat(), now, 1, false };
-        }
+        juce::MouseEvent dragEvent (juce::Point<int> start, int dy) { return UiTest::verticalDrag (panel, start, dy); }
 
         juce::Point<int> targetLabelPoint() { return Access::targetLabelArea (panel).getCentre(); }
 

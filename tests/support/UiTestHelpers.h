@@ -16,6 +16,17 @@ namespace UiTest
                  juce::MouseInputSource::defaultTiltY, &c, &c, now, { x, y }, now, 1, false };
     }
 
+    /** A left-button drag that began at start and has moved dy pixels down since. */
+    inline juce::MouseEvent verticalDrag (juce::Component& c, juce::Point<int> start, int dy)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(), { (float) start.x, (float) (start.y + dy) },
+                 juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                 juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                 juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now,
+                 start.toFloat(), now, 1, false };
+    }
+
     /** Press and release at x, the button's own mouse handling deciding what the click does. */
     inline void click (juce::Component& c, int x, int y, juce::ModifierKeys mods = {})
     {
