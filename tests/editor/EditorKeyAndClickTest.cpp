@@ -339,6 +339,7 @@ namespace
         juce::ModifierKeys modifiers;
         std::function<void (Side&)> click;  // the control the key stands for
         const char* event;                  // a usage event both must send, or null
+        int setUpEvents = 0;                // how many of those the set-up itself sends
     };
 
     const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
@@ -384,9 +385,9 @@ namespace
             { "ChannelMode", nothing, juce::KeyPress::tabKey, {},
               [] (Side& s) { chooseNext (s, s.footer().channelModePill, 3); }, "channel_mode_changed" },
             { "ChannelModeFromTransient", [] (Side& s) { PillMenus::choose (s.footer().channelModePill, 2); },
-              juce::KeyPress::tabKey, {}, [] (Side& s) { chooseNext (s, s.footer().channelModePill, 3); }, "channel_mode_changed" },
+              juce::KeyPress::tabKey, {}, [] (Side& s) { chooseNext (s, s.footer().channelModePill, 3); }, "channel_mode_changed", 1 },
             { "ChannelModeFromMonoSum", [] (Side& s) { PillMenus::choose (s.footer().channelModePill, 3); },
-              juce::KeyPress::tabKey, {}, [] (Side& s) { chooseInMenu (s, s.footer().channelModePill, 1); }, "channel_mode_changed" },
+              juce::KeyPress::tabKey, {}, [] (Side& s) { chooseInMenu (s, s.footer().channelModePill, 1); }, "channel_mode_changed", 1 },
             { "Slope", nothing, 'S', {}, [] (Side& s) { chooseNext (s, s.hints().slopePill, 5); }, nullptr },
             { "SlopeFromTheSteepest", [] (Side& s) { PillMenus::choose (s.hints().slopePill, 4); },
               'S', {}, [] (Side& s) { chooseNext (s, s.hints().slopePill, 5); }, nullptr },
@@ -407,9 +408,9 @@ namespace
               },
               'W', {}, clickFullscreenButton, nullptr },
             { "ViewFromSpectrum", nothing, 'V', {}, [] (Side& s) { chooseInMenu (s, s.footer().viewPill, 1); }, "view_mode_changed" },
-            { "ViewFromScope", scopeView, 'V', {}, [] (Side& s) { chooseInMenu (s, s.footer().viewPill, 2); }, "view_mode_changed" },
+            { "ViewFromScope", scopeView, 'V', {}, [] (Side& s) { chooseInMenu (s, s.footer().viewPill, 2); }, "view_mode_changed", 1 },
             { "ViewFromWaterfall", [] (Side& s) { showView (s, 2); },
-              'V', {}, [] (Side& s) { chooseInMenu (s, s.footer().viewPill, 0); }, "view_mode_changed" },
+              'V', {}, [] (Side& s) { chooseInMenu (s, s.footer().viewPill, 0); }, "view_mode_changed", 1 },
             { "SpectralColouring", scopeView, 'C', {}, [] (Side& s) { clickCentre (s, s.footer().spectralToggle); }, nullptr },
             { "SplitSpectrum", nothing, 'X', {}, [] (Side& s) { clickDisplayPageSwitch (s, TestAccess<LookTab>::splitSpectrum); }, nullptr },
             { "SplitScope", scopeView, 'X', {}, [] (Side& s) { clickDisplayPageSwitch (s, TestAccess<LookTab>::splitScope); }, nullptr },
@@ -446,14 +447,24 @@ TEST_P (KeyAndClick, TheKeyDoesWhatAClickOnItsControlDoes)
     {
         ASSERT_NO_FATAL_FAILURE (row.setUp (*side));
         ASSERT_TRUE (pumpPendingMessages());
+        // The set-up's own events travel on the analytics thread: counted from before they arrive,
+        // the key's event would be awaited as already there.
+        if (row.event != nullptr)
+        {
+            ASSERT_TRUE (side->fixture.waitForEvents (row.event, row.setUpEvents)) << row.event;
+        }
         side->editor->timerCallback();
     }
 
     const auto startSettings = settingsFile();
     const auto start = readEverything (keySide);
     ASSERT_TRUE (differences (start, readEverything (clickSide)).isEmpty()) << "the two editors start alike";
-    const auto eventsBefore = row.event != nullptr ? keySide.fixture.eventsReceived (row.event) : 0;
-    ASSERT_EQ (eventsBefore, row.event != nullptr ? clickSide.fixture.eventsReceived (row.event) : 0);
+    const auto eventsBefore = row.setUpEvents;
+    if (row.event != nullptr)
+    {
+        ASSERT_EQ (keySide.fixture.eventsReceived (row.event), eventsBefore);
+        ASSERT_EQ (clickSide.fixture.eventsReceived (row.event), eventsBefore);
+    }
 
     EXPECT_TRUE (keySide.typeKey (row.keyCode, row.modifiers)) << "consumed";
     ASSERT_NO_FATAL_FAILURE (settle (keySide, row.event, eventsBefore));
