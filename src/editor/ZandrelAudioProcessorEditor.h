@@ -2,6 +2,7 @@
 
 #include "DisplayStateBinder.h"
 #include "DropOverlay.h"
+#include "EditorOverlays.h"
 #include "FooterBar.h"
 #include "HeaderBar.h"
 #include "HintBar.h"
@@ -154,14 +155,10 @@ private:
     void connectHeaderBar();
     EditorKeyContext makeKeyContext();
     UIController::Actions makeKeyActions();
-    template <typename Panel>
-    void closePanelLater (std::unique_ptr<Panel> ZandrelAudioProcessorEditor::*member);
-    /** The settings handlers: each change reaches the views, the meter panels, the processor or the window. */
-    void connectPreferenceHandlers (PreferencePanel& panel);
-    /** Cancels an open settings panel; false when none is open. */
-    bool cancelPreferences();
-    template <typename Panel>
-    void showPanel (Panel& panel, std::function<void()> onBackdropClick);
+    EditorOverlays::Builders overlayBuilders();
+    std::unique_ptr<PreferencePanel> makePreferencePanel();
+    std::unique_ptr<CalibrationPanel> makeCalibrationPanel();
+    std::unique_ptr<AboutPanel> makeAboutPanel();
 
     ZandrelAudioProcessor& audioProcessor;
     UIController uiController;
@@ -192,7 +189,6 @@ private:
     std::unique_ptr<CalibrationPanel> calibrationPanel;
     std::unique_ptr<AboutPanel> aboutPanel;
     std::unique_ptr<PanelBackdrop> panelBackdrop;
-    juce::Component::SafePointer<juce::Component> backdropPanel; // the panel the backdrop was made for
     PanelDivider panelDivider;
     std::unique_ptr<SpaceInvadersOverlay> gameOverlay;
     PerformanceDisplay performanceDisplay;
@@ -209,6 +205,11 @@ private:
     bool lastFileReferenceAudible = false;
     bool lastSidechainActive = false;
     double lastSampleRate = 0.0;
+
+    // The groups of members above, each worked on by a part of its own.
+    EditorOverlays overlays { *this, contentRoot,
+                              { preferencePanel, calibrationPanel, aboutPanel, panelBackdrop, gameOverlay },
+                              overlayBuilders(), [this] { resized(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZandrelAudioProcessorEditor)
 };

@@ -1,31 +1,18 @@
 // The editor's keyboard commands: key routing and the actions the command table runs.
 #include "ZandrelAudioProcessorEditor.h"
 
-#include "SpaceInvadersOverlay.h"
 #include "core/ChannelMode.h"
 #include "core/ZandrelAudioProcessor.h"
-#include "panels/CalibrationPanel.h"
-#include "preferences/PreferencePanel.h"
 #include "services/AppSettings.h"
 
 EditorKeyContext ZandrelAudioProcessorEditor::makeKeyContext()
 {
     EditorKeyContext context;
-    context.gameOpen = gameOverlay != nullptr;
+    context.gameOpen = overlays.isGameOpen();
     context.engagementMissing = keyboardEngagement.blocksKeys();
     context.shortcutsEnabled = AppSettings::getKeyboardShortcutsEnabled();
     context.closeGame = [this] { closeGame(); };
-    context.closeOpenPanel = [this]
-    {
-        if (cancelPreferences())
-            return true;
-        if (calibrationPanel != nullptr && calibrationPanel->onClose)
-        {
-            calibrationPanel->onClose();
-            return true;
-        }
-        return false;
-    };
+    context.closeOpenPanel = [this] { return overlays.closeOpenPanel(); };
     return context;
 }
 

@@ -130,7 +130,7 @@ namespace
     void clickDisplayPageSwitch (Side& side, juce::ToggleButton& (*pageSwitch) (LookTab&))
     {
         ASSERT_NO_FATAL_FAILURE (clickCentre (side, EditorAccess::headerBar (*side.editor)->settingsPill));
-        auto* panel = EditorAccess::preferencePanel (*side.editor).get();
+        auto* panel = EditorAccess::overlays (*side.editor).preferences();
         ASSERT_NE (panel, nullptr);
         ASSERT_NO_FATAL_FAILURE (clickCentre (side, TestAccess<PreferencePanel>::tabButton (*panel, 3)));
         ASSERT_EQ (TestAccess<PreferencePanel>::selectedTab (*panel), 3) << "Display";

@@ -153,13 +153,17 @@ TEST_F (EditorLayout, FullscreenViewsEndWhereTheHintBarBeginsAndNeverGetANegativ
 
 TEST_F (EditorLayout, OverlaysGetTheirBoundsWhenPresent)
 {
-    auto& root = EditorAccess::contentRoot (*editor);
-    EditorAccess::panelBackdrop (*editor) = std::make_unique<PanelBackdrop>();
-    EditorAccess::preferencePanel (*editor) = std::make_unique<PreferencePanel> (
-        EditorAccess::spectrum (*editor), fixture.processor->parameters, EditorAccess::spectrum (*editor), nullptr, nullptr);
-    EditorAccess::calibrationPanel (*editor) = std::make_unique<CalibrationPanel> (fixture.processor->parameters);
-    EditorAccess::aboutPanel (*editor) = std::make_unique<AboutPanel> ("Version 1.3.4");
-    EditorAccess::gameOverlay (*editor) = std::make_unique<SpaceInvadersOverlay>();
+    // Each toggle closes the panel before it, which stays until its deletion arrives: all are there.
+    editor->togglePreferences();
+    editor->toggleCalibration();
+    editor->toggleAbout();
+    editor->toggleGame();
+    const auto& overlays = EditorAccess::overlays (*editor);
+    ASSERT_NE (overlays.backdrop(), nullptr);
+    ASSERT_NE (overlays.preferences(), nullptr);
+    ASSERT_NE (overlays.calibration(), nullptr);
+    ASSERT_NE (overlays.about(), nullptr);
+    ASSERT_NE (overlays.game(), nullptr);
 
     struct Case { R area; R backdrop, preferences, calibration, about; };
     const Case cases[] = {
@@ -169,14 +173,13 @@ TEST_F (EditorLayout, OverlaysGetTheirBoundsWhenPresent)
     for (const auto& c : cases)
     {
         editor->layoutContent (c.area);
-        EXPECT_EQ (EditorAccess::panelBackdrop (*editor)->getBounds(), c.backdrop);
-        EXPECT_EQ (EditorAccess::preferencePanel (*editor)->getBounds(), c.preferences);
-        EXPECT_EQ (EditorAccess::calibrationPanel (*editor)->getBounds(), c.calibration);
-        EXPECT_EQ (EditorAccess::aboutPanel (*editor)->getBounds(), c.about);
-        EXPECT_EQ (EditorAccess::gameOverlay (*editor)->getBounds(), c.area);
+        EXPECT_EQ (overlays.backdrop()->getBounds(), c.backdrop);
+        EXPECT_EQ (overlays.preferences()->getBounds(), c.preferences);
+        EXPECT_EQ (overlays.calibration()->getBounds(), c.calibration);
+        EXPECT_EQ (overlays.about()->getBounds(), c.about);
+        EXPECT_EQ (overlays.game()->getBounds(), c.area);
         EXPECT_EQ (EditorAccess::performanceDisplay (*editor).getBounds(), R (2, 2, 210, 178));
     }
-    (void) root;
 }
 
 TEST_F (EditorLayout, ChildrenLieBottomToTopFromTheViewsToTheDropOverlayAndOnlyTheRightOnesShow)

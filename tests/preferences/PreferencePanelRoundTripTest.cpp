@@ -185,7 +185,7 @@ namespace
             const auto pressCloses = [this] (juce::Button& pill)
             {
                 PrefsTest::click (pill);
-                return pumpUntil ([this] { return EditorAccess::preferencePanel (*editor) == nullptr; });
+                return pumpUntil ([this] { return EditorAccess::overlays (*editor).preferences() == nullptr; });
             };
 
             switch (ending)

@@ -24,11 +24,7 @@ struct TestAccess<ZandrelAudioProcessorEditor>
     static auto& dropOverlay (Editor& e) { return e.dropOverlay; }
     static auto& presetManager (Editor& e) { return e.presetManager; }
     static auto& displayStateBinder (Editor& e) { return e.displayStateBinder; }
-    static auto& preferencePanel (Editor& e) { return e.preferencePanel; }
-    static auto& calibrationPanel (Editor& e) { return e.calibrationPanel; }
-    static auto& aboutPanel (Editor& e) { return e.aboutPanel; }
-    static auto& panelBackdrop (Editor& e) { return e.panelBackdrop; }
-    static auto& gameOverlay (Editor& e) { return e.gameOverlay; }
+    static const EditorOverlays& overlays (Editor& e) { return e.overlays; }
     static auto& startSnapshotHintTimer (Editor& e) { return e.startSnapshotHintTimer; }
     static float uiScale (Editor& e) { return e.uiScale; }
     static float textScale (Editor& e) { return e.textScale; }
