@@ -19,7 +19,6 @@ namespace
     const juce::Identifier presetNameId { "presetName" };
 
     constexpr int minWidth = 1100, minHeight = 600, maxWidth = 2200, maxHeight = 1200;
-    constexpr int minPanelWidth = 160, maxPanelWidth = 320;
 
     // A stored number, or the fallback when the text is empty or not a number at all (JUCE would
     // read such text as 0, which is a valid theme).
@@ -118,33 +117,17 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     lufsMeterPanel.setSampleRate (rate);
 
     {
-        auto scaleMin = AppSettings::defaultLufsScaleMin, scaleMax = AppSettings::defaultLufsScaleMax;
-        auto target = AppSettings::defaultLufsTarget;
-        AppSettings::getLufsScaleRange (scaleMin, scaleMax);
-        lufsMeterPanel.setScaleRange (scaleMin, scaleMax);
-        AppSettings::getLufsTarget (target);
-        lufsMeterPanel.setTargetLufs (target);
-        const bool relative = storedBool (AppSettings::Keys::lufsRelative, false);
-        if (relative != lufsMeterPanel.isRelativeMode())
-            lufsMeterPanel.applyRelativeMode (relative);
-        lufsMeterPanel.onRelativeModeChange = [] (bool rel)
-        {
-            if (auto settings = AppSettings::open())
-                settings->setValue (AppSettings::Keys::lufsRelative, rel);
-        };
-        lufsMeterPanel.onTargetChange = [] (float lufs) { AppSettings::setLufsTarget (lufs); };
+        EditorSideColumn::Stored stored;
+        AppSettings::getLufsScaleRange (stored.lufsScaleMin, stored.lufsScaleMax);
+        AppSettings::getLufsTarget (stored.lufsTarget);
+        stored.lufsRelative = storedBool (AppSettings::Keys::lufsRelative, false);
+        stored.goniometerMode = AppSettings::getGoniometerMode();
+        sideColumn.applyMeterSettings (stored);
     }
-
-    stereoMeteringPanel.setGoniometerMode (Goniometer::modeFromInt (AppSettings::getGoniometerMode()));
     audioProcessor.resetLoudnessOnPlay.store (AppSettings::getLufsResetOnPlay());
 
     contentRoot.addChildComponent (panelDivider);
-    panelDivider.onDrag = [this] (float delta)
-    {
-        meteringPanelWidth = juce::jlimit (minPanelWidth, maxPanelWidth,
-                                           meteringPanelWidth + juce::roundToInt (delta / uiScale));
-        resized();
-    };
+    sideColumn.connectDivider();
 
     AppSettings::loadAnalyzerSettings (spectrumAnalyzer);
     waterfallView.setFollowNyquist (spectrumAnalyzer.isFollowNyquist());
@@ -243,8 +226,7 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     referencePanelVisible = footerBar.isReferencePanelVisible();
     layoutContent (contentRoot.getLocalBounds());
 
-    footerBar.stereoToggle.onClick = [this] { setSidePanel (true, footerBar.stereoToggle.getToggleState()); };
-    footerBar.lufsToggle.onClick = [this] { setSidePanel (false, footerBar.lufsToggle.getToggleState()); };
+    sideColumn.connectToggles();
 
     performanceDisplay.processor = &audioProcessor;
     performanceDisplay.setVisible (showPerformanceDisplay);
@@ -252,22 +234,10 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     contentRoot.addChildComponent (dropOverlay);
 
     {
-        int width = 180;
-        bool visible = false;
-        AppSettings::getMeteringPanelState (width, visible, 180);
-        meteringPanelWidth = juce::jlimit (minPanelWidth, maxPanelWidth, width);
-        if (visible)
-        {
-            meteringVisible = true;
-            stereoMeteringPanel.setVisible (true);
-            footerBar.stereoToggle.setToggleState (true, juce::dontSendNotification);
-        }
-        if (AppSettings::getLufsVisible() && ! stereoMeteringPanel.isVisible())
-        {
-            lufsVisible = true;
-            lufsMeterPanel.setVisible (true);
-            footerBar.lufsToggle.setToggleState (true, juce::dontSendNotification);
-        }
+        EditorSideColumn::Stored stored;
+        AppSettings::getMeteringPanelState (stored.width, stored.stereoVisible, stored.width);
+        stored.lufsVisible = AppSettings::getLufsVisible();
+        sideColumn.restore (stored);
     }
 
     uiScale = AppSettings::getUiScale (1.0f);
@@ -365,13 +335,7 @@ ZandrelAudioProcessorEditor::~ZandrelAudioProcessorEditor()
         settings->setValue (AppSettings::Keys::editorWidth, juce::roundToInt ((float) getWidth() / uiScale));
         settings->setValue (AppSettings::Keys::editorHeight, juce::roundToInt ((float) getHeight() / uiScale));
     }
-    if (auto settings = AppSettings::open())
-    {
-        settings->setValue (AppSettings::Keys::meteringPanelW, meteringPanelWidth);
-        settings->setValue (AppSettings::Keys::meteringVisible, meteringVisible);
-    }
-    if (auto settings = AppSettings::open())
-        settings->setValue (AppSettings::Keys::lufsVisible, lufsVisible);
+    sideColumn.save();
 
     setLookAndFeel (nullptr);
 }
@@ -472,25 +436,6 @@ ZandrelAudioProcessorEditor* ZandrelAudioProcessorEditor::getFromSafePointer (co
 }
 
 //==============================================================================
-void ZandrelAudioProcessorEditor::setSidePanel (bool stereo, bool visible)
-{
-    auto& shown = stereo ? meteringVisible : lufsVisible;
-    auto& other = stereo ? lufsVisible : meteringVisible;
-    juce::Component& panel = stereo ? static_cast<juce::Component&> (stereoMeteringPanel) : lufsMeterPanel;
-    juce::Component& otherPanel = stereo ? static_cast<juce::Component&> (lufsMeterPanel) : stereoMeteringPanel;
-    auto& otherToggle = stereo ? footerBar.lufsToggle : footerBar.stereoToggle;
-
-    shown = visible;
-    panel.setVisible (visible);
-    if (visible && other)
-    {
-        other = false;
-        otherPanel.setVisible (false);
-        otherToggle.setToggleState (false, juce::dontSendNotification);
-    }
-    resized();
-}
-
 void ZandrelAudioProcessorEditor::trackEvent (const juce::String& name, const juce::String& value, const char* parameter)
 {
     if (audioProcessor.analytics == nullptr)

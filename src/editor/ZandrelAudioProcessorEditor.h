@@ -3,6 +3,7 @@
 #include "DisplayStateBinder.h"
 #include "DropOverlay.h"
 #include "EditorOverlays.h"
+#include "EditorSideColumn.h"
 #include "FooterBar.h"
 #include "HeaderBar.h"
 #include "HintBar.h"
@@ -146,7 +147,6 @@ private:
     void applyAnalysisEntry (AnalysisPill, int index);
     /** A key's step: the pill's next entry is selected, without the pill's change callback, and applied. */
     void cycleAnalysisPill (AnalysisPill);
-    void setSidePanel (bool stereo, bool visible);
     /** A reference became available or went away: listening ends, the views and caption follow. */
     void setReferenceAvailable (bool available);
     void storeCapturedState();
@@ -210,6 +210,9 @@ private:
     EditorOverlays overlays { *this, contentRoot,
                               { preferencePanel, calibrationPanel, aboutPanel, panelBackdrop, gameOverlay },
                               overlayBuilders(), [this] { resized(); } };
+    EditorSideColumn sideColumn { { stereoMeteringPanel, meteringVisible, lufsMeterPanel, lufsVisible, meteringPanelWidth,
+                                    panelDivider, footerBar.stereoToggle, footerBar.lufsToggle, uiScale },
+                                  [this] { resized(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZandrelAudioProcessorEditor)
 };

@@ -86,7 +86,7 @@ UIController::Actions ZandrelAudioProcessorEditor::makeKeyActions()
     a.cycleDecay = [this] { cycleAnalysisPill (AnalysisPill::decay); };
     a.cycleOverlap = [this] { cycleAnalysisPill (AnalysisPill::overlap); };
     a.cycleFftSize = [this] { cycleAnalysisPill (AnalysisPill::fft); };
-    a.setStereoPanelVisible = [this] (bool visible) { setSidePanel (true, visible); };
+    a.setStereoPanelVisible = [this] (bool visible) { sideColumn.setStereoVisible (visible); };
     a.cycleViewMode = [this]
     {
         const auto next = viewMode == ViewMode::Spectrum ? ViewMode::Oscilloscope

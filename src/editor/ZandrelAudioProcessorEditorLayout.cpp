@@ -71,18 +71,18 @@ void ZandrelAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
         if (lufsVisible)
             lufsMeterPanel.setVisible (true);
 
-        const bool sideColumn = meteringVisible || lufsVisible;
+        const bool columnShown = meteringVisible || lufsVisible;
 
         juce::FlexBox side;
         side.flexDirection = juce::FlexBox::Direction::column;
-        if (sideColumn)
+        if (columnShown)
             side.items.add (juce::FlexItem (meteringVisible ? static_cast<juce::Component&> (stereoMeteringPanel)
                                                             : lufsMeterPanel).withFlex (1.0f));
 
         juce::FlexBox row;
         row.flexDirection = juce::FlexBox::Direction::row;
         row.items.add (juce::FlexItem (*view).withFlex (1.0f));
-        if (sideColumn)
+        if (columnShown)
         {
             row.items.add (juce::FlexItem (panelDivider).withWidth ((float) dividerWidth));
             row.items.add (juce::FlexItem (side).withWidth ((float) meteringPanelWidth));
@@ -104,7 +104,7 @@ void ZandrelAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
 
         referencePanel.setVisible (referencePanelVisible);
         outer.performLayout (area.toFloat());
-        panelDivider.setVisible (sideColumn);
+        panelDivider.setVisible (columnShown);
     }
 
     performanceDisplay.setBounds (performanceInset, performanceInset, performanceWidth, performanceHeight);

@@ -225,16 +225,16 @@ namespace
 
         add (r, "view", static_cast<int> (e.getViewMode()));
         add (r, "editor reference panel", EditorAccess::referencePanelVisible (e));
-        add (r, "editor stereo panel", EditorAccess::meteringVisible (e));
-        add (r, "editor loudness panel", EditorAccess::lufsVisible (e));
+        add (r, "editor stereo panel", EditorAccess::sideColumn (e).isStereoVisible());
+        add (r, "editor loudness panel", EditorAccess::sideColumn (e).isLufsVisible());
         readTree (EditorAccess::displayStateBinder (e).captureDisplayState (static_cast<int> (e.getViewMode())), "captured", r);
 
         // The content root's own children, the overlays left out: the settings panel is open on
         // one side of a row.
         for (auto [name, c] : { std::pair<const char*, juce::Component*> { "spectrum", &side.spectrum() },
                                 { "scope", &EditorAccess::oscilloscope (e) }, { "waterfall", &EditorAccess::waterfall (e) },
-                                { "hint bar", &side.hints() }, { "stereo panel", &EditorAccess::stereoPanel (e) },
-                                { "loudness panel", &EditorAccess::lufsPanel (e) }, { "divider", &EditorAccess::divider (e) },
+                                { "hint bar", &side.hints() }, { "stereo panel", &EditorAccess::sideColumn (e).stereoPanel() },
+                                { "loudness panel", &EditorAccess::sideColumn (e).lufsPanel() }, { "divider", &EditorAccess::sideColumn (e).divider() },
                                 { "footer", &side.footer() }, { "reference panel", &EditorAccess::referencePanel (e) } })
         {
             add (r, juce::String (name) + " shown", c->isVisible());

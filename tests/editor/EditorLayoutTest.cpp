@@ -70,15 +70,15 @@ TEST_F (EditorLayout, ChildBoundsAt1100x600WithAndWithoutTheSidePanelsAndTheRefe
         EXPECT_EQ (bar.getBounds(), c.footer) << c.name;
         EXPECT_EQ (EditorAccess::hintBar (e).getBounds(), c.hint) << c.name;
 
-        auto& divider = EditorAccess::divider (e);
+        auto& divider = EditorAccess::sideColumn (e).divider();
         EXPECT_EQ (divider.isVisible(), ! c.divider.isEmpty()) << c.name;
         if (! c.divider.isEmpty())
         {
             EXPECT_EQ (divider.getBounds(), c.divider) << c.name;
         }
 
-        auto& stereo = EditorAccess::stereoPanel (e);
-        auto& lufs = EditorAccess::lufsPanel (e);
+        auto& stereo = EditorAccess::sideColumn (e).stereoPanel();
+        auto& lufs = EditorAccess::sideColumn (e).lufsPanel();
         EXPECT_EQ (stereo.isVisible(), c.stereo && ! c.lufs) << c.name;
         EXPECT_EQ (lufs.isVisible(), c.lufs) << c.name;
         EXPECT_EQ (bar.stereoToggle.getToggleState(), c.stereo && ! c.lufs) << c.name;
@@ -103,8 +103,8 @@ TEST_F (EditorLayout, FullscreenHidesTheBarsPanelsDividerAndReferenceStripAndLea
     footer().onReferencePanelToggle (true);
 
     EditorAccess::spectrum (*editor).onFullscreenChange (true);
-    juce::Component* hidden[] = { EditorAccess::headerBar (*editor), &footer(), &EditorAccess::stereoPanel (*editor),
-                                  &EditorAccess::lufsPanel (*editor), &EditorAccess::divider (*editor),
+    juce::Component* hidden[] = { EditorAccess::headerBar (*editor), &footer(), &EditorAccess::sideColumn (*editor).stereoPanel(),
+                                  &EditorAccess::sideColumn (*editor).lufsPanel(), &EditorAccess::sideColumn (*editor).divider(),
                                   &EditorAccess::referencePanel (*editor) };
     for (auto* c : hidden)
         EXPECT_FALSE (c->isVisible()) << c->getName();
@@ -115,9 +115,9 @@ TEST_F (EditorLayout, FullscreenHidesTheBarsPanelsDividerAndReferenceStripAndLea
     editor->setAnalyserFullscreen (false);
     EXPECT_TRUE (EditorAccess::headerBar (*editor)->isVisible());
     EXPECT_TRUE (footer().isVisible());
-    EXPECT_TRUE (EditorAccess::stereoPanel (*editor).isVisible());
-    EXPECT_FALSE (EditorAccess::lufsPanel (*editor).isVisible());
-    EXPECT_TRUE (EditorAccess::divider (*editor).isVisible());
+    EXPECT_TRUE (EditorAccess::sideColumn (*editor).stereoPanel().isVisible());
+    EXPECT_FALSE (EditorAccess::sideColumn (*editor).lufsPanel().isVisible());
+    EXPECT_TRUE (EditorAccess::sideColumn (*editor).divider().isVisible());
     EXPECT_TRUE (EditorAccess::referencePanel (*editor).isVisible());
     EXPECT_EQ (EditorAccess::spectrum (*editor).getBounds(), R (12, 40, 891, 428));
 }
@@ -187,8 +187,8 @@ TEST_F (EditorLayout, ChildrenLieBottomToTopFromTheViewsToTheDropOverlayAndOnlyT
     auto& root = EditorAccess::contentRoot (*editor);
     juce::Component* expected[] = { &EditorAccess::spectrum (*editor), &EditorAccess::oscilloscope (*editor),
                                     &EditorAccess::waterfall (*editor), &EditorAccess::hintBar (*editor),
-                                    &EditorAccess::stereoPanel (*editor), &EditorAccess::lufsPanel (*editor),
-                                    &EditorAccess::divider (*editor), EditorAccess::headerBar (*editor), &footer(),
+                                    &EditorAccess::sideColumn (*editor).stereoPanel(), &EditorAccess::sideColumn (*editor).lufsPanel(),
+                                    &EditorAccess::sideColumn (*editor).divider(), EditorAccess::headerBar (*editor), &footer(),
                                     &EditorAccess::referencePanel (*editor), &EditorAccess::performanceDisplay (*editor),
                                     &EditorAccess::dropOverlay (*editor) };
     ASSERT_EQ (root.getNumChildComponents(), (int) std::size (expected));
@@ -239,7 +239,7 @@ TEST_F (EditorLayout, TheDividerDragMovesTheColumnInUnscaledPixelsWithinItsLimit
     footer().stereoToggle.setToggleState (true, juce::dontSendNotification);
     footer().stereoToggle.onClick();
     editor->setUiScale (1.5f);
-    auto& divider = EditorAccess::divider (*editor);
+    auto& divider = EditorAccess::sideColumn (*editor).divider();
     ASSERT_TRUE (divider.onDrag);
 
     struct Step { float screenPixels; int width; };
@@ -247,9 +247,9 @@ TEST_F (EditorLayout, TheDividerDragMovesTheColumnInUnscaledPixelsWithinItsLimit
     for (const auto& s : steps)
     {
         divider.onDrag (s.screenPixels);
-        EXPECT_EQ (EditorAccess::meteringPanelWidth (*editor), s.width) << s.screenPixels;
-        EXPECT_EQ (EditorAccess::stereoPanel (*editor).getWidth(), s.width) << s.screenPixels;
-        EXPECT_EQ (divider.getRight(), EditorAccess::stereoPanel (*editor).getX());
+        EXPECT_EQ (EditorAccess::sideColumn (*editor).getWidth(), s.width) << s.screenPixels;
+        EXPECT_EQ (EditorAccess::sideColumn (*editor).stereoPanel().getWidth(), s.width) << s.screenPixels;
+        EXPECT_EQ (divider.getRight(), EditorAccess::sideColumn (*editor).stereoPanel().getX());
     }
 }
 

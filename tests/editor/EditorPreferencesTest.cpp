@@ -485,7 +485,7 @@ namespace
     void goniometerMode (EditorPreferences& t, PreferencePanel& p)
     {
         auto& box = TestAccess<MetersTab>::mode (Panel::metersTab (p));
-        auto& stereo = EditorAccess::stereoPanel (*t.editor);
+        auto& stereo = EditorAccess::sideColumn (*t.editor).stereoPanel();
         PrefsTest::choose (box, 2);
         EXPECT_EQ (stereo.getGoniometerMode(), GoniometerMode::Polar);
         PrefsTest::choose (box, 1);
@@ -531,7 +531,7 @@ namespace
 
     void lufsScale (EditorPreferences& t, PreferencePanel& p)
     {
-        auto& lufs = EditorAccess::lufsPanel (*t.editor);
+        auto& lufs = EditorAccess::sideColumn (*t.editor).lufsPanel();
         PrefsTest::MouseSeam mouse (Panel::metersTab (p));
         PrefsTest::drag (mouse, TestAccess<MetersTab>::scaleMin (Panel::metersTab (p)), { -20.0, -30.0 });
         EXPECT_FLOAT_EQ (lufs.getScaleMin(), -30.0f);
@@ -543,7 +543,7 @@ namespace
 
     void lufsTarget (EditorPreferences& t, PreferencePanel& p)
     {
-        auto& lufs = EditorAccess::lufsPanel (*t.editor);
+        auto& lufs = EditorAccess::sideColumn (*t.editor).lufsPanel();
         TestAccess<MetersTab>::target (Panel::metersTab (p)).setValue (-14.5, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (lufs.getTargetLufs(), -14.5f);
     }
