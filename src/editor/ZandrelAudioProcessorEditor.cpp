@@ -3,6 +3,7 @@
 #include "AboutPanel.h"
 #include "PanelBackdrop.h"
 #include "SpaceInvadersOverlay.h"
+#include "StoredEditorSettings.h"
 #include "core/AudioSinkRegistry.h"
 #include "core/SharedStrings.h"
 #include "core/ZandrelAudioProcessor.h"
@@ -19,24 +20,6 @@ namespace
     const juce::Identifier presetNameId { "presetName" };
 
     constexpr int minWidth = 1100, minHeight = 600, maxWidth = 2200, maxHeight = 1200;
-
-    // A stored number, or the fallback when the text is empty or not a number at all (JUCE would
-    // read such text as 0, which is a valid theme).
-    int storedInt (const juce::PropertiesFile* file, const char* key, int fallback)
-    {
-        if (file == nullptr || ! file->containsKey (key))
-            return fallback;
-        const auto text = file->getValue (key).trim();
-        if (text.isEmpty() || ! text.containsOnly ("+-0123456789"))
-            return fallback;
-        return text.getIntValue();
-    }
-
-    bool storedBool (const char* key, bool fallback)
-    {
-        auto settings = AppSettings::open();
-        return settings ? settings->getBoolValue (key, fallback) : fallback;
-    }
 
     const char* channelModeName (int mode)
     {
@@ -74,14 +57,11 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     displayStateBinder.setReferenceSource = [this] (ReferenceSource source)
     { setReferenceSource (static_cast<int> (source)); };
 
-    // Theme and text scale.
-    {
-        auto settings = AppSettings::open();
-        const int theme = storedInt (settings.get(), AppSettings::Keys::uiTheme, ThemePalette::balanced);
-        ThemePalette::setTheme ((theme == 0 || theme == 1) ? theme : ThemePalette::balanced);
-        ThemePalette::setTextScale (AppSettings::getTextScale (1.0f));
-        textScale = ThemePalette::textScale;
-    }
+    // Everything the constructor reads of the settings, in one access; the destructor saves.
+    const auto settings = StoredEditorSettings::read();
+    ThemePalette::setTheme (settings.theme);
+    ThemePalette::setTextScale (settings.textScale);
+    textScale = ThemePalette::textScale;
 
     if (&getLookAndFeel() != &lookAndFeelHolder->lookAndFeel)
         setLookAndFeel (&lookAndFeelHolder->lookAndFeel);
@@ -116,31 +96,21 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     audioProcessor.addAudioSink (&lufsMeterPanel, AudioSinkKind::Input);
     lufsMeterPanel.setSampleRate (rate);
 
-    {
-        EditorSideColumn::Stored stored;
-        AppSettings::getLufsScaleRange (stored.lufsScaleMin, stored.lufsScaleMax);
-        AppSettings::getLufsTarget (stored.lufsTarget);
-        stored.lufsRelative = storedBool (AppSettings::Keys::lufsRelative, false);
-        stored.goniometerMode = AppSettings::getGoniometerMode();
-        sideColumn.applyMeterSettings (stored);
-    }
-    audioProcessor.resetLoudnessOnPlay.store (AppSettings::getLufsResetOnPlay());
+    sideColumn.applyMeterSettings (settings.sideColumn);
+    audioProcessor.resetLoudnessOnPlay.store (settings.lufsResetOnPlay);
 
     contentRoot.addChildComponent (panelDivider);
     sideColumn.connectDivider();
 
-    AppSettings::loadAnalyzerSettings (spectrumAnalyzer);
+    AppSettings::loadAnalyzerSettings (settings.stored, spectrumAnalyzer);
     waterfallView.setFollowNyquist (spectrumAnalyzer.isFollowNyquist());
     connectHintBar();
     syncOscilloscopeColours();
 
-    {
-        const auto brightness = AppSettings::getDisplayBrightness (1.0f);
-        spectrumAnalyzer.setBrightness (brightness);
-        oscilloscopeView.setBrightness (brightness);
-        waterfallView.setBrightness (juce::jlimit (0.0f, 2.0f, brightness));
-        waterfallView.repaint();
-    }
+    spectrumAnalyzer.setBrightness (settings.displayBrightness);
+    oscilloscopeView.setBrightness (settings.displayBrightness);
+    waterfallView.setBrightness (juce::jlimit (0.0f, 2.0f, settings.displayBrightness));
+    waterfallView.repaint();
 
     footerBar.onGhostVisibilityChange = [this] (bool visible) { waterfallView.setSplitView (visible); };
 
@@ -149,12 +119,12 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     if (audioProcessor.displayState.hasProperty (DisplayIds::channelMode))
         waterfallView.setChannelMode (footerBar.channelModePill.getSelectedIndex());
 
-    spectrumAnalyzer.setBandHintsVisible (AppSettings::getBandHints());
-    spectrumAnalyzer.setPianoKeyboardVisible (AppSettings::getPianoKeyboard());
-    spectrumAnalyzer.setHighDpiRendering (AppSettings::getHighDpiSpectrum());
-    oscilloscopeView.setSplitView (AppSettings::getSplitView());
-    oscilloscopeView.setDbCursorEnabled (AppSettings::getScopeDbCursor());
-    spectrumAnalyzer.setSplitSpectrum (storedBool (AppSettings::Keys::splitSpectrum, false));
+    spectrumAnalyzer.setBandHintsVisible (settings.bandHints);
+    spectrumAnalyzer.setPianoKeyboardVisible (settings.pianoKeyboard);
+    spectrumAnalyzer.setHighDpiRendering (settings.highDpiSpectrum);
+    oscilloscopeView.setSplitView (settings.splitView);
+    oscilloscopeView.setDbCursorEnabled (settings.scopeDbCursor);
+    spectrumAnalyzer.setSplitSpectrum (settings.splitSpectrum);
 
     spectrumAnalyzer.onFullscreenChange = [this] (bool on) { setAnalyserFullscreen (on); };
     spectrumAnalyzer.onAuditionFilter = [this] (bool active, float frequency, float q)
@@ -233,19 +203,12 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     contentRoot.addChildComponent (performanceDisplay);
     contentRoot.addChildComponent (dropOverlay);
 
-    {
-        EditorSideColumn::Stored stored;
-        AppSettings::getMeteringPanelState (stored.width, stored.stereoVisible, stored.width);
-        stored.lufsVisible = AppSettings::getLufsVisible();
-        sideColumn.restore (stored);
-    }
-
-    uiScale = AppSettings::getUiScale (1.0f);
+    sideColumn.restore (settings.sideColumn);
+    uiScale = settings.uiScale;
 
     {
-        const auto size = AppSettings::getEditorSize();
-        const int width = juce::jlimit (minWidth, maxWidth, size.width);
-        const int height = juce::jlimit (minHeight, maxHeight, size.height);
+        const int width = juce::jlimit (minWidth, maxWidth, settings.editorSize.width);
+        const int height = juce::jlimit (minHeight, maxHeight, settings.editorSize.height);
         setSize (juce::roundToInt ((float) width * uiScale), juce::roundToInt ((float) height * uiScale));
         setResizable (true, true);
         setResizeLimits (juce::roundToInt (minWidth * uiScale), juce::roundToInt (minHeight * uiScale),
@@ -278,7 +241,7 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
 
     uiController.setActiveControls (&spectrumAnalyzer);
     uiController.actions = makeKeyActions();
-    AppSettings::loadKeyRemaps (uiController.keyCodes);
+    AppSettings::loadKeyRemaps (settings.stored, uiController.keyCodes);
 
     // A state save asks the editor for the live view state (message thread only).
     audioProcessor.storeEditorState = [this] { storeDisplayState(); };
