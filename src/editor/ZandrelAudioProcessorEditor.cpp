@@ -52,10 +52,7 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     displayStateBinder.waterfallView = &waterfallView;
     displayStateBinder.hintBar = &hintBar;
     displayStateBinder.referencePanel = &referencePanel;
-    displayStateBinder.getReferenceSource = [this]
-    { return static_cast<ReferenceSource> (audioProcessor.referenceSource.load()); };
-    displayStateBinder.setReferenceSource = [this] (ReferenceSource source)
-    { setReferenceSource (static_cast<int> (source)); };
+    reference.connectBinder (displayStateBinder);
 
     // Everything the constructor reads of the settings, in one access; the destructor saves.
     const auto settings = StoredEditorSettings::read();
@@ -172,26 +169,8 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     contentRoot.addAndMakeVisible (*headerBar);
     contentRoot.addAndMakeVisible (footerBar);
     contentRoot.addChildComponent (referencePanel);
-    referencePanel.getHostSampleRate = [this] { return audioProcessor.getSampleRate(); };
-    referencePanel.isListeningToReference = [this] { return audioProcessor.monitorReference.load(); };
-    referencePanel.onChange = [this] { storeDisplayState(); };
-    referencePanel.onSourceChange = [this] (ReferenceSource source) { setReferenceSource (static_cast<int> (source)); };
-    referencePanel.onClose = [this] { footerBar.toggleReferencePanel(); }; // as a click on REF
-    referencePanel.onReferenceLoaded = [this] (bool loaded)
-    {
-        // A file the user loads becomes the reference; a restored one keeps the stored source.
-        if (loaded && ! referencePanel.restoring)
-            audioProcessor.referenceSource.exchange (static_cast<int> (ReferenceSource::File));
-        refreshReferenceCaption();
-    };
-    footerBar.onListenToggle = [this] (bool on) { setListeningToReference (on); };
-    lastSampleRate = audioProcessor.getSampleRate();
-    footerBar.onReferencePanelToggle = [this] (bool visible)
-    {
-        referencePanelVisible = visible;
-        layoutContent (contentRoot.getLocalBounds());
-        storeDisplayState();
-    };
+    reference.connectPanel();
+    reference.connectFooter();
 
     referencePanelVisible = footerBar.isReferencePanelVisible();
     layoutContent (contentRoot.getLocalBounds());
@@ -281,15 +260,8 @@ ZandrelAudioProcessorEditor::~ZandrelAudioProcessorEditor()
     spectrumAnalyzer.onFullscreenChange = nullptr;
     spectrumAnalyzer.onAuditionFilter = nullptr;
     footerBar.onViewModeChange = nullptr;
-    footerBar.onReferencePanelToggle = nullptr;
     footerBar.onGhostVisibilityChange = nullptr;
-    footerBar.onListenToggle = nullptr;
-    referencePanel.getHostSampleRate = nullptr;
-    referencePanel.isListeningToReference = nullptr;
-    referencePanel.onChange = nullptr;
-    referencePanel.onSourceChange = nullptr;
-    referencePanel.onClose = nullptr;
-    referencePanel.onReferenceLoaded = nullptr;
+    reference.disconnect();
 
     performanceDisplay.processor = nullptr;
 
@@ -355,43 +327,9 @@ bool ZandrelAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArra
     return ReferencePanel::isInterestedInFiles (files);
 }
 
-void ZandrelAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int)
-{
-    dropOverlay.setBounds (0, 0, contentRoot.getWidth(), contentRoot.getHeight());
-    dropOverlay.setVisible (true);
-    dropOverlay.toFront (false);
-}
-
-void ZandrelAudioProcessorEditor::fileDragExit (const juce::StringArray&)
-{
-    dropOverlay.setVisible (false);
-}
-
-void ZandrelAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
-{
-    dropOverlay.setVisible (false);
-
-    juce::String path;
-    for (const auto& f : files)
-        if (ReferencePanel::isSupportedAudioFile (f))
-        {
-            path = f;
-            break;
-        }
-
-    if (path.isEmpty())
-        return;
-
-    if (! referencePanelVisible)
-    {
-        footerBar.setReferencePanelVisible (true);
-        referencePanelVisible = true;
-        layoutContent (juce::Rectangle<int> (0, 0, contentRoot.getWidth(), contentRoot.getHeight()));
-    }
-
-    referencePanel.restoring = false; // a drop is the user's load: the source becomes the file
-    referencePanel.loadReferenceFile (path);
-}
+void ZandrelAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int) { reference.dragEnter(); }
+void ZandrelAudioProcessorEditor::fileDragExit (const juce::StringArray&) { reference.dragExit(); }
+void ZandrelAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int) { reference.drop (files); }
 
 ZandrelAudioProcessorEditor* ZandrelAudioProcessorEditor::getFromSafePointer (const juce::Component::SafePointer<juce::Component>& pointer)
 {

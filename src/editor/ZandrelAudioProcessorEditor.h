@@ -3,6 +3,7 @@
 #include "DisplayStateBinder.h"
 #include "DropOverlay.h"
 #include "EditorOverlays.h"
+#include "EditorReference.h"
 #include "EditorSideColumn.h"
 #include "FooterBar.h"
 #include "HeaderBar.h"
@@ -107,11 +108,11 @@ public:
     void setViewMode (ViewMode mode);
     ViewMode getViewMode() const noexcept { return viewMode; }
 
-    bool isFileReferenceAudible() const;
-    void refreshReferenceCaption();
-    void setReferenceSource (int source);
+    bool isFileReferenceAudible() const { return reference.isFileReferenceAudible(); }
+    void refreshReferenceCaption() { reference.refreshCaption(); }
+    void setReferenceSource (int source) { reference.setSource (static_cast<ReferenceSource> (source)); }
     /** The one listen switch (footer, keys): on starts a stopped, audible, loaded file; off stops nothing. */
-    void setListeningToReference (bool on);
+    void setListeningToReference (bool on) { reference.setListening (on); }
 
     void applyRendererPreference();
     void applyThemeColours();
@@ -131,7 +132,7 @@ public:
 
     /** The reference file's name for the caption: no folder, no extension (a leading dot is part
         of the name). */
-    static juce::String referenceCaptionName (const juce::String& path);
+    static juce::String referenceCaptionName (const juce::String& path) { return EditorReference::captionName (path); }
 
     /** The hint bar's analysis pills, in its order. */
     enum class AnalysisPill { fft, overlap, decay, slope, smoothing };
@@ -147,8 +148,6 @@ private:
     void applyAnalysisEntry (AnalysisPill, int index);
     /** A key's step: the pill's next entry is selected, without the pill's change callback, and applied. */
     void cycleAnalysisPill (AnalysisPill);
-    /** A reference became available or went away: listening ends, the views and caption follow. */
-    void setReferenceAvailable (bool available);
     void storeCapturedState();
     /** Queues a usage event with one parameter, while the processor has an analytics sender. */
     void trackEvent (const juce::String& name, const juce::String& value, const char* parameter = "mode");
@@ -213,6 +212,10 @@ private:
     EditorSideColumn sideColumn { { stereoMeteringPanel, meteringVisible, lufsMeterPanel, lufsVisible, meteringPanelWidth,
                                     panelDivider, footerBar.stereoToggle, footerBar.lufsToggle, uiScale },
                                   [this] { resized(); } };
+    EditorReference reference { { audioProcessor, referencePanel, referencePanelVisible, footerBar, spectrumAnalyzer,
+                                  oscilloscopeView, dropOverlay, contentRoot, lastFileReferenceAudible,
+                                  lastSidechainActive, lastSampleRate },
+                                [this] { storeDisplayState(); }, [this] { layoutContent (contentRoot.getLocalBounds()); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZandrelAudioProcessorEditor)
 };

@@ -52,7 +52,7 @@ UIController::Actions ZandrelAudioProcessorEditor::makeKeyActions()
 
     a.isReferenceAvailable = [this] { return audioProcessor.referenceActive.load(); };
     a.setListening = [this] (bool on) { setListeningToReference (on); };
-    a.setReferenceAvailable = [this] (bool available) { setReferenceAvailable (available); };
+    a.setReferenceAvailable = [this] (bool available) { reference.setAvailable (available); };
     a.getPillState = [this]
     {
         UIController::PillState pills;

@@ -224,7 +224,7 @@ namespace
         Readings r;
 
         add (r, "view", static_cast<int> (e.getViewMode()));
-        add (r, "editor reference panel", EditorAccess::referencePanelVisible (e));
+        add (r, "editor reference panel", EditorAccess::reference (e).isPanelVisible());
         add (r, "editor stereo panel", EditorAccess::sideColumn (e).isStereoVisible());
         add (r, "editor loudness panel", EditorAccess::sideColumn (e).isLufsVisible());
         readTree (EditorAccess::displayStateBinder (e).captureDisplayState (static_cast<int> (e.getViewMode())), "captured", r);
@@ -235,7 +235,7 @@ namespace
                                 { "scope", &EditorAccess::oscilloscope (e) }, { "waterfall", &EditorAccess::waterfall (e) },
                                 { "hint bar", &side.hints() }, { "stereo panel", &EditorAccess::sideColumn (e).stereoPanel() },
                                 { "loudness panel", &EditorAccess::sideColumn (e).lufsPanel() }, { "divider", &EditorAccess::sideColumn (e).divider() },
-                                { "footer", &side.footer() }, { "reference panel", &EditorAccess::referencePanel (e) } })
+                                { "footer", &side.footer() }, { "reference panel", &EditorAccess::reference (e).panel() } })
         {
             add (r, juce::String (name) + " shown", c->isVisible());
             add (r, juce::String (name) + " bounds", c->getBounds().toString());
@@ -250,7 +250,7 @@ namespace
         add (r, "footer reference available", footer.isReferenceAvailable());
         readControls (side.hints(), "hint bar", names, r);
         add (r, "hint pills shown", side.hints().areControlsVisible());
-        readControls (EditorAccess::referencePanel (e), "reference panel", names, r);
+        readControls (EditorAccess::reference (e).panel(), "reference panel", names, r);
 
         auto& spectrum = side.spectrum();
         readControls (spectrum, "spectrum", names, r);

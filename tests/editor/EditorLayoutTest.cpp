@@ -87,7 +87,7 @@ TEST_F (EditorLayout, ChildBoundsAt1100x600WithAndWithoutTheSidePanelsAndTheRefe
             EXPECT_EQ ((c.lufs ? static_cast<juce::Component&> (lufs) : stereo).getBounds(), c.column) << c.name;
         }
 
-        auto& reference = EditorAccess::referencePanel (e);
+        auto& reference = EditorAccess::reference (e).panel();
         EXPECT_EQ (reference.isVisible(), c.withReference) << c.name;
         if (c.withReference)
         {
@@ -105,7 +105,7 @@ TEST_F (EditorLayout, FullscreenHidesTheBarsPanelsDividerAndReferenceStripAndLea
     EditorAccess::spectrum (*editor).onFullscreenChange (true);
     juce::Component* hidden[] = { EditorAccess::headerBar (*editor), &footer(), &EditorAccess::sideColumn (*editor).stereoPanel(),
                                   &EditorAccess::sideColumn (*editor).lufsPanel(), &EditorAccess::sideColumn (*editor).divider(),
-                                  &EditorAccess::referencePanel (*editor) };
+                                  &EditorAccess::reference (*editor).panel() };
     for (auto* c : hidden)
         EXPECT_FALSE (c->isVisible()) << c->getName();
     EXPECT_EQ (EditorAccess::hintBar (*editor).getBounds(), R (0, 576, 1100, 24));
@@ -118,7 +118,7 @@ TEST_F (EditorLayout, FullscreenHidesTheBarsPanelsDividerAndReferenceStripAndLea
     EXPECT_TRUE (EditorAccess::sideColumn (*editor).stereoPanel().isVisible());
     EXPECT_FALSE (EditorAccess::sideColumn (*editor).lufsPanel().isVisible());
     EXPECT_TRUE (EditorAccess::sideColumn (*editor).divider().isVisible());
-    EXPECT_TRUE (EditorAccess::referencePanel (*editor).isVisible());
+    EXPECT_TRUE (EditorAccess::reference (*editor).panel().isVisible());
     EXPECT_EQ (EditorAccess::spectrum (*editor).getBounds(), R (12, 40, 891, 428));
 }
 
@@ -189,8 +189,8 @@ TEST_F (EditorLayout, ChildrenLieBottomToTopFromTheViewsToTheDropOverlayAndOnlyT
                                     &EditorAccess::waterfall (*editor), &EditorAccess::hintBar (*editor),
                                     &EditorAccess::sideColumn (*editor).stereoPanel(), &EditorAccess::sideColumn (*editor).lufsPanel(),
                                     &EditorAccess::sideColumn (*editor).divider(), EditorAccess::headerBar (*editor), &footer(),
-                                    &EditorAccess::referencePanel (*editor), &EditorAccess::performanceDisplay (*editor),
-                                    &EditorAccess::dropOverlay (*editor) };
+                                    &EditorAccess::reference (*editor).panel(), &EditorAccess::performanceDisplay (*editor),
+                                    &EditorAccess::reference (*editor).dropOverlay() };
     ASSERT_EQ (root.getNumChildComponents(), (int) std::size (expected));
     for (int i = 0; i < root.getNumChildComponents(); ++i)
         EXPECT_EQ (root.getChildComponent (i), expected[i]) << i;
@@ -203,7 +203,7 @@ TEST_F (EditorLayout, ChildrenLieBottomToTopFromTheViewsToTheDropOverlayAndOnlyT
     EXPECT_EQ (editor->getChildComponent (0), &root);
     EXPECT_NE (dynamic_cast<juce::ResizableCornerComponent*> (editor->getChildComponent (1)), nullptr);
     bool clicks = true, childClicks = true;
-    EditorAccess::dropOverlay (*editor).getInterceptsMouseClicks (clicks, childClicks);
+    EditorAccess::reference (*editor).dropOverlay().getInterceptsMouseClicks (clicks, childClicks);
     EXPECT_FALSE (clicks);
 }
 
