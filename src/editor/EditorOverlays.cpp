@@ -81,38 +81,33 @@ void EditorOverlays::togglePreferences()
     show (*members.preferencePanel, [this] { cancelPreferences(); });
 }
 
-void EditorOverlays::toggleCalibration()
+template <typename Panel, typename Other>
+bool EditorOverlays::togglePanel (std::unique_ptr<Panel>& member, std::unique_ptr<Other>& other,
+                                  const std::function<std::unique_ptr<Panel>()>& build)
 {
     cancelPreferences();
-    fireOnClose (members.aboutPanel);
+    fireOnClose (other);
 
-    if (members.calibrationPanel != nullptr)
+    if (member != nullptr)
     {
-        fireOnClose (members.calibrationPanel);
-        return;
+        fireOnClose (member);
+        return false;
     }
 
-    members.calibrationPanel = builders.calibration();
-    members.calibrationPanel->onClose = [this] { closeLater (members.calibrationPanel); };
-    show (*members.calibrationPanel, [this] { fireOnClose (members.calibrationPanel); });
+    member = build();
+    member->onClose = [this, &member] { closeLater (member); };
+    show (*member, [&member] { fireOnClose (member); });
+    return true;
+}
+
+void EditorOverlays::toggleCalibration()
+{
+    togglePanel (members.calibrationPanel, members.aboutPanel, builders.calibration);
 }
 
 void EditorOverlays::toggleAbout()
 {
-    cancelPreferences();
-    fireOnClose (members.calibrationPanel);
-
-    if (members.aboutPanel != nullptr)
-    {
-        fireOnClose (members.aboutPanel);
-        return;
-    }
-
-    members.aboutPanel = builders.about();
-    members.aboutPanel->onClose = [this] { closeLater (members.aboutPanel); };
-    show (*members.aboutPanel, [this] { fireOnClose (members.aboutPanel); });
-
-    if (members.aboutPanel->isShowing())
+    if (togglePanel (members.aboutPanel, members.calibrationPanel, builders.about) && members.aboutPanel->isShowing())
         members.aboutPanel->grabKeyboardFocus();
 }
 

@@ -81,6 +81,10 @@ public:
 private:
     template <typename Panel>
     void closeLater (std::unique_ptr<Panel>& member);
+    /** Closes the settings and the other panel, then closes this one or opens it; true when opened. */
+    template <typename Panel, typename Other>
+    bool togglePanel (std::unique_ptr<Panel>& member, std::unique_ptr<Other>& other,
+                      const std::function<std::unique_ptr<Panel>()>& build);
     void show (juce::Component& panel, std::function<void()> onBackdropClick);
 
     juce::Component& owner;
