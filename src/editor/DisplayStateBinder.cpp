@@ -229,8 +229,7 @@ void DisplayStateBinder::applyDisplayState (const juce::ValueTree& t, const std:
     {
         if (path->isNotEmpty())
         {
-            panel.restoring = true;
-            panel.loadReferenceFile (*path);
+            panel.restoreReferenceFile (*path);
         }
         else
         {
@@ -264,8 +263,7 @@ void DisplayStateBinder::applyDisplayState (const juce::ValueTree& t, const std:
 
     if (const auto on = boolOf (t, Ids::refMatchLoudness))
     {
-        ReferencePanel::setToggleSilently (panel.matchButton, *on);
-        panel.updateLoudnessMatch (true);
+        panel.setMatchLoudness (*on);
     }
 
     if (const auto trim = floatOf (t, Ids::refTrimDb))

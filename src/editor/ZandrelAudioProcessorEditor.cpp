@@ -3,6 +3,7 @@
 #include "AboutPanel.h"
 #include "PanelBackdrop.h"
 #include "SpaceInvadersOverlay.h"
+#include "StoredEditorSettings.h"
 #include "core/AudioSinkRegistry.h"
 #include "core/SharedStrings.h"
 #include "core/ZandrelAudioProcessor.h"
@@ -19,25 +20,6 @@ namespace
     const juce::Identifier presetNameId { "presetName" };
 
     constexpr int minWidth = 1100, minHeight = 600, maxWidth = 2200, maxHeight = 1200;
-    constexpr int minPanelWidth = 160, maxPanelWidth = 320;
-
-    // A stored number, or the fallback when the text is empty or not a number at all (JUCE would
-    // read such text as 0, which is a valid theme).
-    int storedInt (const juce::PropertiesFile* file, const char* key, int fallback)
-    {
-        if (file == nullptr || ! file->containsKey (key))
-            return fallback;
-        const auto text = file->getValue (key).trim();
-        if (text.isEmpty() || ! text.containsOnly ("+-0123456789"))
-            return fallback;
-        return text.getIntValue();
-    }
-
-    bool storedBool (const char* key, bool fallback)
-    {
-        auto settings = AppSettings::open();
-        return settings ? settings->getBoolValue (key, fallback) : fallback;
-    }
 
     const char* channelModeName (int mode)
     {
@@ -70,19 +52,13 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     displayStateBinder.waterfallView = &waterfallView;
     displayStateBinder.hintBar = &hintBar;
     displayStateBinder.referencePanel = &referencePanel;
-    displayStateBinder.getReferenceSource = [this]
-    { return static_cast<ReferenceSource> (audioProcessor.referenceSource.load()); };
-    displayStateBinder.setReferenceSource = [this] (ReferenceSource source)
-    { setReferenceSource (static_cast<int> (source)); };
+    reference.connectBinder (displayStateBinder);
 
-    // Theme and text scale.
-    {
-        auto settings = AppSettings::open();
-        const int theme = storedInt (settings.get(), AppSettings::Keys::uiTheme, ThemePalette::balanced);
-        ThemePalette::setTheme ((theme == 0 || theme == 1) ? theme : ThemePalette::balanced);
-        ThemePalette::setTextScale (AppSettings::getTextScale (1.0f));
-        textScale = ThemePalette::textScale;
-    }
+    // Everything the constructor reads of the settings, in one access; the destructor saves.
+    const auto settings = StoredEditorSettings::read();
+    ThemePalette::setTheme (settings.theme);
+    ThemePalette::setTextScale (settings.textScale);
+    textScale = ThemePalette::textScale;
 
     if (&getLookAndFeel() != &lookAndFeelHolder->lookAndFeel)
         setLookAndFeel (&lookAndFeelHolder->lookAndFeel);
@@ -117,47 +93,21 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     audioProcessor.addAudioSink (&lufsMeterPanel, AudioSinkKind::Input);
     lufsMeterPanel.setSampleRate (rate);
 
-    {
-        auto scaleMin = AppSettings::defaultLufsScaleMin, scaleMax = AppSettings::defaultLufsScaleMax;
-        auto target = AppSettings::defaultLufsTarget;
-        AppSettings::getLufsScaleRange (scaleMin, scaleMax);
-        lufsMeterPanel.setScaleRange (scaleMin, scaleMax);
-        AppSettings::getLufsTarget (target);
-        lufsMeterPanel.setTargetLufs (target);
-        const bool relative = storedBool (AppSettings::Keys::lufsRelative, false);
-        if (relative != lufsMeterPanel.isRelativeMode())
-            lufsMeterPanel.applyRelativeMode (relative);
-        lufsMeterPanel.onRelativeModeChange = [] (bool rel)
-        {
-            if (auto settings = AppSettings::open())
-                settings->setValue (AppSettings::Keys::lufsRelative, rel);
-        };
-        lufsMeterPanel.onTargetChange = [] (float lufs) { AppSettings::setLufsTarget (lufs); };
-    }
-
-    stereoMeteringPanel.setGoniometerMode (Goniometer::modeFromInt (AppSettings::getGoniometerMode()));
-    audioProcessor.resetLoudnessOnPlay.store (AppSettings::getLufsResetOnPlay());
+    sideColumn.applyMeterSettings (settings.sideColumn);
+    audioProcessor.resetLoudnessOnPlay.store (settings.lufsResetOnPlay);
 
     contentRoot.addChildComponent (panelDivider);
-    panelDivider.onDrag = [this] (float delta)
-    {
-        meteringPanelWidth = juce::jlimit (minPanelWidth, maxPanelWidth,
-                                           meteringPanelWidth + juce::roundToInt (delta / uiScale));
-        resized();
-    };
+    sideColumn.connectDivider();
 
-    AppSettings::loadAnalyzerSettings (spectrumAnalyzer);
+    AppSettings::loadAnalyzerSettings (settings.stored, spectrumAnalyzer);
     waterfallView.setFollowNyquist (spectrumAnalyzer.isFollowNyquist());
     connectHintBar();
     syncOscilloscopeColours();
 
-    {
-        const auto brightness = AppSettings::getDisplayBrightness (1.0f);
-        spectrumAnalyzer.setBrightness (brightness);
-        oscilloscopeView.setBrightness (brightness);
-        waterfallView.setBrightness (juce::jlimit (0.0f, 2.0f, brightness));
-        waterfallView.repaint();
-    }
+    spectrumAnalyzer.setBrightness (settings.displayBrightness);
+    oscilloscopeView.setBrightness (settings.displayBrightness);
+    waterfallView.setBrightness (juce::jlimit (0.0f, 2.0f, settings.displayBrightness));
+    waterfallView.repaint();
 
     footerBar.onGhostVisibilityChange = [this] (bool visible) { waterfallView.setSplitView (visible); };
 
@@ -166,12 +116,12 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     if (audioProcessor.displayState.hasProperty (DisplayIds::channelMode))
         waterfallView.setChannelMode (footerBar.channelModePill.getSelectedIndex());
 
-    spectrumAnalyzer.setBandHintsVisible (AppSettings::getBandHints());
-    spectrumAnalyzer.setPianoKeyboardVisible (AppSettings::getPianoKeyboard());
-    spectrumAnalyzer.setHighDpiRendering (AppSettings::getHighDpiSpectrum());
-    oscilloscopeView.setSplitView (AppSettings::getSplitView());
-    oscilloscopeView.setDbCursorEnabled (AppSettings::getScopeDbCursor());
-    spectrumAnalyzer.setSplitSpectrum (storedBool (AppSettings::Keys::splitSpectrum, false));
+    spectrumAnalyzer.setBandHintsVisible (settings.bandHints);
+    spectrumAnalyzer.setPianoKeyboardVisible (settings.pianoKeyboard);
+    spectrumAnalyzer.setHighDpiRendering (settings.highDpiSpectrum);
+    oscilloscopeView.setSplitView (settings.splitView);
+    oscilloscopeView.setDbCursorEnabled (settings.scopeDbCursor);
+    spectrumAnalyzer.setSplitSpectrum (settings.splitSpectrum);
 
     spectrumAnalyzer.onFullscreenChange = [this] (bool on) { setAnalyserFullscreen (on); };
     spectrumAnalyzer.onAuditionFilter = [this] (bool active, float frequency, float q)
@@ -219,63 +169,25 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
     contentRoot.addAndMakeVisible (*headerBar);
     contentRoot.addAndMakeVisible (footerBar);
     contentRoot.addChildComponent (referencePanel);
-    referencePanel.getHostSampleRate = [this] { return audioProcessor.getSampleRate(); };
-    referencePanel.isListeningToReference = [this] { return audioProcessor.monitorReference.load(); };
-    referencePanel.onChange = [this] { storeDisplayState(); };
-    referencePanel.onSourceChange = [this] (ReferenceSource source) { setReferenceSource (static_cast<int> (source)); };
-    referencePanel.onClose = [this] { footerBar.toggleReferencePanel(); }; // as a click on REF
-    referencePanel.onReferenceLoaded = [this] (bool loaded)
-    {
-        // A file the user loads becomes the reference; a restored one keeps the stored source.
-        if (loaded && ! referencePanel.restoring)
-            audioProcessor.referenceSource.exchange (static_cast<int> (ReferenceSource::File));
-        refreshReferenceCaption();
-    };
-    footerBar.onListenToggle = [this] (bool on) { setListeningToReference (on); };
-    lastSampleRate = audioProcessor.getSampleRate();
-    footerBar.onReferencePanelToggle = [this] (bool visible)
-    {
-        referencePanelVisible = visible;
-        layoutContent (contentRoot.getLocalBounds());
-        storeDisplayState();
-    };
+    reference.connectPanel();
+    reference.connectFooter();
 
     referencePanelVisible = footerBar.isReferencePanelVisible();
     layoutContent (contentRoot.getLocalBounds());
 
-    footerBar.stereoToggle.onClick = [this] { setSidePanel (true, footerBar.stereoToggle.getToggleState()); };
-    footerBar.lufsToggle.onClick = [this] { setSidePanel (false, footerBar.lufsToggle.getToggleState()); };
+    sideColumn.connectToggles();
 
     performanceDisplay.processor = &audioProcessor;
     performanceDisplay.setVisible (showPerformanceDisplay);
     contentRoot.addChildComponent (performanceDisplay);
     contentRoot.addChildComponent (dropOverlay);
 
-    {
-        int width = 180;
-        bool visible = false;
-        AppSettings::getMeteringPanelState (width, visible, 180);
-        meteringPanelWidth = juce::jlimit (minPanelWidth, maxPanelWidth, width);
-        if (visible)
-        {
-            meteringVisible = true;
-            stereoMeteringPanel.setVisible (true);
-            footerBar.stereoToggle.setToggleState (true, juce::dontSendNotification);
-        }
-        if (AppSettings::getLufsVisible() && ! stereoMeteringPanel.isVisible())
-        {
-            lufsVisible = true;
-            lufsMeterPanel.setVisible (true);
-            footerBar.lufsToggle.setToggleState (true, juce::dontSendNotification);
-        }
-    }
-
-    uiScale = AppSettings::getUiScale (1.0f);
+    sideColumn.restore (settings.sideColumn);
+    uiScale = settings.uiScale;
 
     {
-        const auto size = AppSettings::getEditorSize();
-        const int width = juce::jlimit (minWidth, maxWidth, size.width);
-        const int height = juce::jlimit (minHeight, maxHeight, size.height);
+        const int width = juce::jlimit (minWidth, maxWidth, settings.editorSize.width);
+        const int height = juce::jlimit (minHeight, maxHeight, settings.editorSize.height);
         setSize (juce::roundToInt ((float) width * uiScale), juce::roundToInt ((float) height * uiScale));
         setResizable (true, true);
         setResizeLimits (juce::roundToInt (minWidth * uiScale), juce::roundToInt (minHeight * uiScale),
@@ -308,7 +220,7 @@ ZandrelAudioProcessorEditor::ZandrelAudioProcessorEditor (ZandrelAudioProcessor&
 
     uiController.setActiveControls (&spectrumAnalyzer);
     uiController.actions = makeKeyActions();
-    AppSettings::loadKeyRemaps (uiController.keyCodes);
+    AppSettings::loadKeyRemaps (settings.stored, uiController.keyCodes);
 
     // A state save asks the editor for the live view state (message thread only).
     audioProcessor.storeEditorState = [this] { storeDisplayState(); };
@@ -348,15 +260,8 @@ ZandrelAudioProcessorEditor::~ZandrelAudioProcessorEditor()
     spectrumAnalyzer.onFullscreenChange = nullptr;
     spectrumAnalyzer.onAuditionFilter = nullptr;
     footerBar.onViewModeChange = nullptr;
-    footerBar.onReferencePanelToggle = nullptr;
     footerBar.onGhostVisibilityChange = nullptr;
-    footerBar.onListenToggle = nullptr;
-    referencePanel.getHostSampleRate = nullptr;
-    referencePanel.isListeningToReference = nullptr;
-    referencePanel.onChange = nullptr;
-    referencePanel.onSourceChange = nullptr;
-    referencePanel.onClose = nullptr;
-    referencePanel.onReferenceLoaded = nullptr;
+    reference.disconnect();
 
     performanceDisplay.processor = nullptr;
 
@@ -365,13 +270,7 @@ ZandrelAudioProcessorEditor::~ZandrelAudioProcessorEditor()
         settings->setValue (AppSettings::Keys::editorWidth, juce::roundToInt ((float) getWidth() / uiScale));
         settings->setValue (AppSettings::Keys::editorHeight, juce::roundToInt ((float) getHeight() / uiScale));
     }
-    if (auto settings = AppSettings::open())
-    {
-        settings->setValue (AppSettings::Keys::meteringPanelW, meteringPanelWidth);
-        settings->setValue (AppSettings::Keys::meteringVisible, meteringVisible);
-    }
-    if (auto settings = AppSettings::open())
-        settings->setValue (AppSettings::Keys::lufsVisible, lufsVisible);
+    sideColumn.save();
 
     setLookAndFeel (nullptr);
 }
@@ -428,43 +327,9 @@ bool ZandrelAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArra
     return ReferencePanel::isInterestedInFiles (files);
 }
 
-void ZandrelAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int)
-{
-    dropOverlay.setBounds (0, 0, contentRoot.getWidth(), contentRoot.getHeight());
-    dropOverlay.setVisible (true);
-    dropOverlay.toFront (false);
-}
-
-void ZandrelAudioProcessorEditor::fileDragExit (const juce::StringArray&)
-{
-    dropOverlay.setVisible (false);
-}
-
-void ZandrelAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
-{
-    dropOverlay.setVisible (false);
-
-    juce::String path;
-    for (const auto& f : files)
-        if (ReferencePanel::isSupportedAudioFile (f))
-        {
-            path = f;
-            break;
-        }
-
-    if (path.isEmpty())
-        return;
-
-    if (! referencePanelVisible)
-    {
-        footerBar.setReferencePanelVisible (true);
-        referencePanelVisible = true;
-        layoutContent (juce::Rectangle<int> (0, 0, contentRoot.getWidth(), contentRoot.getHeight()));
-    }
-
-    referencePanel.restoring = false; // a drop is the user's load: the source becomes the file
-    referencePanel.loadReferenceFile (path);
-}
+void ZandrelAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int) { reference.dragEnter(); }
+void ZandrelAudioProcessorEditor::fileDragExit (const juce::StringArray&) { reference.dragExit(); }
+void ZandrelAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int) { reference.drop (files); }
 
 ZandrelAudioProcessorEditor* ZandrelAudioProcessorEditor::getFromSafePointer (const juce::Component::SafePointer<juce::Component>& pointer)
 {
@@ -472,25 +337,6 @@ ZandrelAudioProcessorEditor* ZandrelAudioProcessorEditor::getFromSafePointer (co
 }
 
 //==============================================================================
-void ZandrelAudioProcessorEditor::setSidePanel (bool stereo, bool visible)
-{
-    auto& shown = stereo ? meteringVisible : lufsVisible;
-    auto& other = stereo ? lufsVisible : meteringVisible;
-    juce::Component& panel = stereo ? static_cast<juce::Component&> (stereoMeteringPanel) : lufsMeterPanel;
-    juce::Component& otherPanel = stereo ? static_cast<juce::Component&> (lufsMeterPanel) : stereoMeteringPanel;
-    auto& otherToggle = stereo ? footerBar.lufsToggle : footerBar.stereoToggle;
-
-    shown = visible;
-    panel.setVisible (visible);
-    if (visible && other)
-    {
-        other = false;
-        otherPanel.setVisible (false);
-        otherToggle.setToggleState (false, juce::dontSendNotification);
-    }
-    resized();
-}
-
 void ZandrelAudioProcessorEditor::trackEvent (const juce::String& name, const juce::String& value, const char* parameter)
 {
     if (audioProcessor.analytics == nullptr)

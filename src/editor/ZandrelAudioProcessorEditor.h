@@ -2,6 +2,9 @@
 
 #include "DisplayStateBinder.h"
 #include "DropOverlay.h"
+#include "EditorOverlays.h"
+#include "EditorReference.h"
+#include "EditorSideColumn.h"
 #include "FooterBar.h"
 #include "HeaderBar.h"
 #include "HintBar.h"
@@ -105,11 +108,11 @@ public:
     void setViewMode (ViewMode mode);
     ViewMode getViewMode() const noexcept { return viewMode; }
 
-    bool isFileReferenceAudible() const;
-    void refreshReferenceCaption();
-    void setReferenceSource (int source);
+    bool isFileReferenceAudible() const { return reference.isFileReferenceAudible(); }
+    void refreshReferenceCaption() { reference.refreshCaption(); }
+    void setReferenceSource (int source) { reference.setSource (static_cast<ReferenceSource> (source)); }
     /** The one listen switch (footer, keys): on starts a stopped, audible, loaded file; off stops nothing. */
-    void setListeningToReference (bool on);
+    void setListeningToReference (bool on) { reference.setListening (on); }
 
     void applyRendererPreference();
     void applyThemeColours();
@@ -129,7 +132,7 @@ public:
 
     /** The reference file's name for the caption: no folder, no extension (a leading dot is part
         of the name). */
-    static juce::String referenceCaptionName (const juce::String& path);
+    static juce::String referenceCaptionName (const juce::String& path) { return EditorReference::captionName (path); }
 
     /** The hint bar's analysis pills, in its order. */
     enum class AnalysisPill { fft, overlap, decay, slope, smoothing };
@@ -145,23 +148,16 @@ private:
     void applyAnalysisEntry (AnalysisPill, int index);
     /** A key's step: the pill's next entry is selected, without the pill's change callback, and applied. */
     void cycleAnalysisPill (AnalysisPill);
-    void setSidePanel (bool stereo, bool visible);
-    /** A reference became available or went away: listening ends, the views and caption follow. */
-    void setReferenceAvailable (bool available);
     void storeCapturedState();
     /** Queues a usage event with one parameter, while the processor has an analytics sender. */
     void trackEvent (const juce::String& name, const juce::String& value, const char* parameter = "mode");
     void connectHeaderBar();
     EditorKeyContext makeKeyContext();
     UIController::Actions makeKeyActions();
-    template <typename Panel>
-    void closePanelLater (std::unique_ptr<Panel> ZandrelAudioProcessorEditor::*member);
-    /** The settings handlers: each change reaches the views, the meter panels, the processor or the window. */
-    void connectPreferenceHandlers (PreferencePanel& panel);
-    /** Cancels an open settings panel; false when none is open. */
-    bool cancelPreferences();
-    template <typename Panel>
-    void showPanel (Panel& panel, std::function<void()> onBackdropClick);
+    EditorOverlays::Builders overlayBuilders();
+    std::unique_ptr<PreferencePanel> makePreferencePanel();
+    std::unique_ptr<CalibrationPanel> makeCalibrationPanel();
+    std::unique_ptr<AboutPanel> makeAboutPanel();
 
     ZandrelAudioProcessor& audioProcessor;
     UIController uiController;
@@ -192,7 +188,6 @@ private:
     std::unique_ptr<CalibrationPanel> calibrationPanel;
     std::unique_ptr<AboutPanel> aboutPanel;
     std::unique_ptr<PanelBackdrop> panelBackdrop;
-    juce::Component::SafePointer<juce::Component> backdropPanel; // the panel the backdrop was made for
     PanelDivider panelDivider;
     std::unique_ptr<SpaceInvadersOverlay> gameOverlay;
     PerformanceDisplay performanceDisplay;
@@ -209,6 +204,18 @@ private:
     bool lastFileReferenceAudible = false;
     bool lastSidechainActive = false;
     double lastSampleRate = 0.0;
+
+    // The groups of members above, each worked on by a part of its own.
+    EditorOverlays overlays { *this, contentRoot,
+                              { preferencePanel, calibrationPanel, aboutPanel, panelBackdrop, gameOverlay },
+                              overlayBuilders(), [this] { resized(); } };
+    EditorSideColumn sideColumn { { stereoMeteringPanel, meteringVisible, lufsMeterPanel, lufsVisible, meteringPanelWidth,
+                                    panelDivider, footerBar.stereoToggle, footerBar.lufsToggle, uiScale },
+                                  [this] { resized(); } };
+    EditorReference reference { { audioProcessor, referencePanel, referencePanelVisible, footerBar, spectrumAnalyzer,
+                                  oscilloscopeView, dropOverlay, contentRoot, lastFileReferenceAudible,
+                                  lastSidechainActive, lastSampleRate },
+                                [this] { storeDisplayState(); }, [this] { layoutContent (contentRoot.getLocalBounds()); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZandrelAudioProcessorEditor)
 };

@@ -1,31 +1,18 @@
 // The editor's keyboard commands: key routing and the actions the command table runs.
 #include "ZandrelAudioProcessorEditor.h"
 
-#include "SpaceInvadersOverlay.h"
 #include "core/ChannelMode.h"
 #include "core/ZandrelAudioProcessor.h"
-#include "panels/CalibrationPanel.h"
-#include "preferences/PreferencePanel.h"
 #include "services/AppSettings.h"
 
 EditorKeyContext ZandrelAudioProcessorEditor::makeKeyContext()
 {
     EditorKeyContext context;
-    context.gameOpen = gameOverlay != nullptr;
+    context.gameOpen = overlays.isGameOpen();
     context.engagementMissing = keyboardEngagement.blocksKeys();
     context.shortcutsEnabled = AppSettings::getKeyboardShortcutsEnabled();
     context.closeGame = [this] { closeGame(); };
-    context.closeOpenPanel = [this]
-    {
-        if (cancelPreferences())
-            return true;
-        if (calibrationPanel != nullptr && calibrationPanel->onClose)
-        {
-            calibrationPanel->onClose();
-            return true;
-        }
-        return false;
-    };
+    context.closeOpenPanel = [this] { return overlays.closeOpenPanel(); };
     return context;
 }
 
@@ -65,7 +52,7 @@ UIController::Actions ZandrelAudioProcessorEditor::makeKeyActions()
 
     a.isReferenceAvailable = [this] { return audioProcessor.referenceActive.load(); };
     a.setListening = [this] (bool on) { setListeningToReference (on); };
-    a.setReferenceAvailable = [this] (bool available) { setReferenceAvailable (available); };
+    a.setReferenceAvailable = [this] (bool available) { reference.setAvailable (available); };
     a.getPillState = [this]
     {
         UIController::PillState pills;
@@ -99,7 +86,7 @@ UIController::Actions ZandrelAudioProcessorEditor::makeKeyActions()
     a.cycleDecay = [this] { cycleAnalysisPill (AnalysisPill::decay); };
     a.cycleOverlap = [this] { cycleAnalysisPill (AnalysisPill::overlap); };
     a.cycleFftSize = [this] { cycleAnalysisPill (AnalysisPill::fft); };
-    a.setStereoPanelVisible = [this] (bool visible) { setSidePanel (true, visible); };
+    a.setStereoPanelVisible = [this] (bool visible) { sideColumn.setStereoVisible (visible); };
     a.cycleViewMode = [this]
     {
         const auto next = viewMode == ViewMode::Spectrum ? ViewMode::Oscilloscope

@@ -1,21 +1,11 @@
 // The content root's scaling and the layout of its children, in content-root (unscaled) pixels.
 #include "ZandrelAudioProcessorEditor.h"
 
-#include "AboutPanel.h"
-#include "PanelBackdrop.h"
-#include "SpaceInvadersOverlay.h"
-#include "panels/CalibrationPanel.h"
-#include "preferences/PreferencePanel.h"
 
 namespace
 {
     constexpr int hintBarHeight = 24, headerHeight = 40, footerHeight = 52, referenceHeight = 56;
     constexpr int sideMargin = 12, dividerWidth = 5;
-
-    // The preference and calibration panels hang just below the header, 8 px in from the right edge.
-    constexpr int settingsPanelTop = 36, settingsPanelRightInset = 8, settingsPanelWidth = 620;
-    constexpr int preferencePanelHeight = 550, calibrationPanelHeight = 450;
-    constexpr int aboutPanelWidth = 360, aboutPanelHeight = 300; // centred
     constexpr int performanceInset = 2, performanceWidth = 210, performanceHeight = 178; // top left
 }
 
@@ -81,18 +71,18 @@ void ZandrelAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
         if (lufsVisible)
             lufsMeterPanel.setVisible (true);
 
-        const bool sideColumn = meteringVisible || lufsVisible;
+        const bool columnShown = meteringVisible || lufsVisible;
 
         juce::FlexBox side;
         side.flexDirection = juce::FlexBox::Direction::column;
-        if (sideColumn)
+        if (columnShown)
             side.items.add (juce::FlexItem (meteringVisible ? static_cast<juce::Component&> (stereoMeteringPanel)
                                                             : lufsMeterPanel).withFlex (1.0f));
 
         juce::FlexBox row;
         row.flexDirection = juce::FlexBox::Direction::row;
         row.items.add (juce::FlexItem (*view).withFlex (1.0f));
-        if (sideColumn)
+        if (columnShown)
         {
             row.items.add (juce::FlexItem (panelDivider).withWidth ((float) dividerWidth));
             row.items.add (juce::FlexItem (side).withWidth ((float) meteringPanelWidth));
@@ -114,20 +104,9 @@ void ZandrelAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
 
         referencePanel.setVisible (referencePanelVisible);
         outer.performLayout (area.toFloat());
-        panelDivider.setVisible (sideColumn);
+        panelDivider.setVisible (columnShown);
     }
 
-    if (panelBackdrop != nullptr)
-        panelBackdrop->setBounds (area);
-    const auto settingsPanelX = area.getWidth() - settingsPanelRightInset - settingsPanelWidth;
-    if (preferencePanel != nullptr)
-        preferencePanel->setBounds (settingsPanelX, settingsPanelTop, settingsPanelWidth, preferencePanelHeight);
-    if (calibrationPanel != nullptr)
-        calibrationPanel->setBounds (settingsPanelX, settingsPanelTop, settingsPanelWidth, calibrationPanelHeight);
-    if (aboutPanel != nullptr)
-        aboutPanel->setBounds (area.getX() + area.getWidth() / 2 - aboutPanelWidth / 2,
-                               area.getY() + area.getHeight() / 2 - aboutPanelHeight / 2, aboutPanelWidth, aboutPanelHeight);
     performanceDisplay.setBounds (performanceInset, performanceInset, performanceWidth, performanceHeight);
-    if (gameOverlay != nullptr)
-        gameOverlay->setBounds (area);
+    overlays.layout (area);
 }

@@ -1,5 +1,5 @@
 // The editor's side of the processor: the timer, restored states, the view state it stores, the
-// view switch, the reference caption and the re-application of theme and text scale.
+// view switch and the re-application of theme and text scale.
 #include "ZandrelAudioProcessorEditor.h"
 
 #include "core/ZandrelAudioProcessor.h"
@@ -23,18 +23,7 @@ void ZandrelAudioProcessorEditor::timerCallback()
 
     oscilloscopeView.setTempoBpm (audioProcessor.hostBpm.load());
 
-    if (isFileReferenceAudible() != lastFileReferenceAudible
-        || audioProcessor.sidechainActive.load() != lastSidechainActive)
-        refreshReferenceCaption();
-
-    const double rate = audioProcessor.getSampleRate();
-    if (rate != lastSampleRate)
-    {
-        lastSampleRate = rate;
-        referencePanel.requestLoopAudio();
-    }
-
-    footerBar.setReferencePlaying (audioProcessor.referencePlayer.playing.load() && referencePanel.analysis.ok);
+    reference.followProcessor();
 
     storeDisplayState();
 }
@@ -102,70 +91,6 @@ void ZandrelAudioProcessorEditor::setViewMode (ViewMode mode)
 }
 
 //==============================================================================
-bool ZandrelAudioProcessorEditor::isFileReferenceAudible() const
-{
-    if (audioProcessor.isNonRealtime() || ! audioProcessor.referencePlayer.hasBuffer.load())
-        return false;
-
-    return audioProcessor.referenceSource.load() == static_cast<int> (ReferenceSource::File)
-        || ! audioProcessor.sidechainActive.load();
-}
-
-juce::String ZandrelAudioProcessorEditor::referenceCaptionName (const juce::String& path)
-{
-    if (path.isEmpty())
-        return {};
-
-    const auto file = juce::File::createFileWithoutCheckingPath (path);
-    const auto name = file.getFileName();
-    const auto extension = file.getFileExtension();
-    // A dot at the start belongs to the name (".wav" is a name, not an extension).
-    return extension.length() < name.length() ? name.dropLastCharacters (extension.length()) : name;
-}
-
-void ZandrelAudioProcessorEditor::refreshReferenceCaption()
-{
-    const bool audible = isFileReferenceAudible();
-    const bool sidechain = audioProcessor.sidechainActive.load();
-
-    footerBar.setReferenceSource (static_cast<int> (audible ? ReferenceSource::File : ReferenceSource::Sidechain),
-                                  referenceCaptionName (referencePanel.filePath));
-
-    referencePanel.sidechainButton.setEnabled (true);
-    referencePanel.sidechainButton.setToggleState (! audible && sidechain, juce::dontSendNotification);
-    referencePanel.fileSourceButton.setToggleState (audible, juce::dontSendNotification);
-    referencePanel.sidechainButton.setEnabled (sidechain);
-
-    lastFileReferenceAudible = audible;
-    lastSidechainActive = sidechain;
-}
-
-void ZandrelAudioProcessorEditor::setReferenceAvailable (bool available)
-{
-    footerBar.setReferenceAvailable (available);
-    spectrumAnalyzer.setGhostSourceAvailable (available);
-    oscilloscopeView.setGhostSourceAvailable (available);
-    footerBar.setListeningIndicator (false);
-    audioProcessor.monitorReference.store (false);
-    spectrumAnalyzer.setReferenceListening (false);
-    refreshReferenceCaption();
-}
-
-void ZandrelAudioProcessorEditor::setListeningToReference (bool on)
-{
-    if (on && isFileReferenceAudible() && referencePanel.analysis.ok && ! referencePanel.playButton.getToggleState())
-        referencePanel.setPlaying (true);
-
-    audioProcessor.monitorReference.exchange (on);
-    spectrumAnalyzer.setReferenceListening (on);
-}
-
-void ZandrelAudioProcessorEditor::setReferenceSource (int source)
-{
-    audioProcessor.referenceSource.exchange (source);
-    refreshReferenceCaption();
-}
-
 //==============================================================================
 void ZandrelAudioProcessorEditor::applyThemeColours()
 {

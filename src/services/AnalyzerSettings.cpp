@@ -12,7 +12,7 @@ juce::String AnalyzerKeys::refLine (int index, const char* field)
     return "refLine" + juce::String (index) + field;
 }
 
-float readStoredFloat (const juce::PropertiesFile& file, juce::StringRef key, float fallback)
+float readStoredFloat (const juce::PropertySet& file, juce::StringRef key, float fallback)
 {
     const auto value = (float) file.getDoubleValue (key, (double) fallback);
     return std::isfinite (value) ? value : fallback;
@@ -25,7 +25,7 @@ void writeStoredFloat (juce::PropertiesFile& file, const juce::String& key, floa
 
 // Read as a number, any other text would give transparent black or a wrapped value, and Save
 // would write that back.
-std::optional<juce::Colour> readStoredColour (const juce::PropertiesFile& file, const juce::String& key)
+std::optional<juce::Colour> readStoredColour (const juce::PropertySet& file, const juce::String& key)
 {
     const auto text = file.getValue (key).trim();
     const auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
@@ -65,7 +65,7 @@ void saveThemeColour (juce::PropertiesFile& file, int theme, const char* name, j
         file.setValue (key, toStoredColour (colour));
 }
 
-void loadThemeColour (const juce::PropertiesFile& file, int theme, const char* name,
+void loadThemeColour (const juce::PropertySet& file, int theme, const char* name,
                       const std::function<void (juce::Colour)>& setter)
 {
     if (const auto colour = readStoredColour (file, themeColourKey (name, theme)))

@@ -45,12 +45,12 @@ namespace AppSettings
     }
 
     /** A stored number that is not finite once narrowed to float reads as the fallback. */
-    float readStoredFloat (const juce::PropertiesFile& file, juce::StringRef key, float fallback);
+    float readStoredFloat (const juce::PropertySet& file, juce::StringRef key, float fallback);
     void writeStoredFloat (juce::PropertiesFile& file, const juce::String& key, float value);
 
     /** A colour stored as its ARGB value in decimal (signed as written, or unsigned by hand);
         any other text, or a number beyond 32 bits, is no colour. */
-    std::optional<juce::Colour> readStoredColour (const juce::PropertiesFile& file, const juce::String& key);
+    std::optional<juce::Colour> readStoredColour (const juce::PropertySet& file, const juce::String& key);
 
     /** Guideline slots that the block stores. */
     inline constexpr int numStoredReferenceLines = 6;
@@ -67,6 +67,6 @@ namespace AppSettings
                           juce::Colour themeDefault);
 
     /** One colour of the load: passed to the setter only when its key is present. */
-    void loadThemeColour (const juce::PropertiesFile& file, int theme, const char* name,
+    void loadThemeColour (const juce::PropertySet& file, int theme, const char* name,
                           const std::function<void (juce::Colour)>& setter);
 }

@@ -158,6 +158,8 @@ namespace AppSettings
 
     /** Applies each stored remap over the caller's built-in codes, through normaliseKeyCode. */
     void loadKeyRemaps (int (&codes)[numKeyCommands]);
+    /** The same from keys read before: a file whose access the caller holds, or a copy of one. */
+    void loadKeyRemaps (const juce::PropertySet& stored, int (&codes)[numKeyCommands]);
     /** Writes all 19 codes in one access. */
     void saveKeyRemaps (const int (&codes)[numKeyCommands]);
 

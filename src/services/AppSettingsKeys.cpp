@@ -156,16 +156,19 @@ void forgetKeyboardShortcutsCache()
 void loadKeyRemaps (int (&codes)[numKeyCommands])
 {
     auto settings = open();
-    if (! settings)
-        return;
+    if (settings)
+        loadKeyRemaps (*settings.get(), codes);
+}
 
+void loadKeyRemaps (const juce::PropertySet& stored, int (&codes)[numKeyCommands])
+{
     for (int n = 0; n < numKeyCommands; ++n)
     {
         const auto key = Keys::keyRemap (n);
-        if (! settings->containsKey (key))
+        if (! stored.containsKey (key))
             continue;
 
-        codes[n] = normaliseKeyCode (settings->getIntValue (key, codes[n]));
+        codes[n] = normaliseKeyCode (stored.getIntValue (key, codes[n]));
     }
 }
 

@@ -407,7 +407,7 @@ TEST_F (DisplayStateBinderTest, TogglesFollowTheTreeAndReachTheViewsAndProcessor
 
 TEST_F (DisplayStateBinderTest, LoopIsClampedAndWrittenOnlyWhenBothEndsAreNumbers)
 {
-    auto& waveform = EditorAccess::referencePanel (editor).waveform;
+    auto& waveform = EditorAccess::reference (editor).panel().waveform;
     const auto nan = std::numeric_limits<double>::quiet_NaN();
 
     struct Case
@@ -451,7 +451,7 @@ TEST_F (DisplayStateBinderTest, LoopIsClampedAndWrittenOnlyWhenBothEndsAreNumber
 
 TEST_F (DisplayStateBinderTest, TrimAndMatchReachThePanel)
 {
-    auto& panel = EditorAccess::referencePanel (editor);
+    auto& panel = EditorAccess::reference (editor).panel();
     applyOne (Ids::refTrimDb, 20.0);
     EXPECT_FLOAT_EQ (panel.trimDb, 12.0f);
     applyOne (Ids::refTrimDb, "nan");

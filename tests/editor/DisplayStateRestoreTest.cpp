@@ -75,7 +75,7 @@ namespace
         using P = ZandrelAudioProcessor;
         static const auto footer = [] (Editor& e) -> FooterBar& { return EditorAccess::footerBar (e); };
         static const auto hints = [] (Editor& e) -> HintBar& { return EditorAccess::hintBar (e); };
-        static const auto panel = [] (Editor& e) -> ReferencePanel& { return EditorAccess::referencePanel (e); };
+        static const auto panel = [] (Editor& e) -> ReferencePanel& { return EditorAccess::reference (e).panel(); };
         static const auto scope = [] (Editor& e) -> const OscilloscopeSettings& { return TestAccess<OscilloscopeView>::settings (EditorAccess::oscilloscope (e)); };
         static const auto spectrum = [] (Editor& e) -> SpectrumAnalyzer& { return EditorAccess::spectrum (e); };
         static const auto waterfall = [] (Editor& e) -> WaterfallView& { return EditorAccess::waterfall (e); };
@@ -129,7 +129,7 @@ namespace
             { "smoothing", [] (Editor& e, P&) { return juce::var (spectrum (e).getSmoothingMode()); } },
             { "reference toggle", [] (Editor& e, P&) { return juce::var (footer (e).referenceToggle.getToggleState()); } },
             { "footer panel flag", [] (Editor& e, P&) { return juce::var (footer (e).isReferencePanelVisible()); } },
-            { "editor panel flag", [] (Editor& e, P&) { return juce::var (EditorAccess::referencePanelVisible (e)); } },
+            { "editor panel flag", [] (Editor& e, P&) { return juce::var (EditorAccess::reference (e).isPanelVisible()); } },
             { "panel shown", [] (Editor& e, P&) { return juce::var (panel (e).isVisible()); } },
             { "file", [] (Editor& e, P&) { return juce::var (panel (e).filePath); } },
             { "file loaded", [] (Editor& e, P&) { return juce::var (panel (e).analysis.ok); } },
@@ -176,14 +176,14 @@ namespace
 
         static bool referenceReady (Editor& e, ZandrelAudioProcessor& p)
         {
-            return EditorAccess::referencePanel (e).analysis.ok && p.referencePlayer.hasBuffer.load();
+            return EditorAccess::reference (e).panel().analysis.ok && p.referencePlayer.hasBuffer.load();
         }
 
         void setEverythingThroughTheControls()
         {
             auto& footer = EditorAccess::footerBar (*editor);
             auto& hints = EditorAccess::hintBar (*editor);
-            auto& panel = EditorAccess::referencePanel (*editor);
+            auto& panel = EditorAccess::reference (*editor).panel();
             auto& processor = *fixture.processor;
 
             // The spectrum's controls.
@@ -546,7 +546,7 @@ TEST_F (RestoredJunk, AReferencePathThatNamesNoRegularFileShowsFileNotFound)
         { "a missing file", missing },
     };
 
-    auto& panel = EditorAccess::referencePanel (editor);
+    auto& panel = EditorAccess::reference (editor).panel();
     for (const auto route : allRoutes)
         for (const auto& c : cases)
         {

@@ -160,19 +160,19 @@ TEST (EditorFooter, TheLoudnessAndStereoTogglesExcludeEachOtherThroughTheirClick
     EditorFixture fixture;
     auto& editor = fixture.openEditor();
     auto& footer = EditorAccess::footerBar (editor);
-    auto& lufsPanel = EditorAccess::lufsPanel (editor);
-    auto& stereoPanel = EditorAccess::stereoPanel (editor);
+    auto& lufsPanel = EditorAccess::sideColumn (editor).lufsPanel();
+    auto& stereoPanel = EditorAccess::sideColumn (editor).stereoPanel();
 
     UiTest::click (footer.lufsToggle, 5, 5);
     EXPECT_TRUE (footer.lufsToggle.getToggleState());
     EXPECT_TRUE (lufsPanel.isVisible());
-    EXPECT_TRUE (EditorAccess::lufsVisible (editor));
+    EXPECT_TRUE (EditorAccess::sideColumn (editor).isLufsVisible());
 
     UiTest::click (footer.stereoToggle, 5, 5);
     EXPECT_TRUE (stereoPanel.isVisible());
-    EXPECT_TRUE (EditorAccess::meteringVisible (editor));
+    EXPECT_TRUE (EditorAccess::sideColumn (editor).isStereoVisible());
     EXPECT_FALSE (lufsPanel.isVisible());
-    EXPECT_FALSE (EditorAccess::lufsVisible (editor));
+    EXPECT_FALSE (EditorAccess::sideColumn (editor).isLufsVisible());
     EXPECT_FALSE (footer.lufsToggle.getToggleState());
 
     UiTest::click (footer.lufsToggle, 5, 5);

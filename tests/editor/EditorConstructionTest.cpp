@@ -87,10 +87,10 @@ TEST_P (EditorSettings, ConstructionFollowsTheSettingsFile)
     EXPECT_EQ (limits->getMaximumWidth(), c.maxW);
     EXPECT_EQ (limits->getMaximumHeight(), c.maxH);
 
-    EXPECT_EQ (EditorAccess::meteringPanelWidth (editor), c.panelWidth);
-    EXPECT_EQ (EditorAccess::stereoPanel (editor).isVisible(), c.stereoShown);
+    EXPECT_EQ (EditorAccess::sideColumn (editor).getWidth(), c.panelWidth);
+    EXPECT_EQ (EditorAccess::sideColumn (editor).stereoPanel().isVisible(), c.stereoShown);
     EXPECT_EQ (EditorAccess::footerBar (editor).stereoToggle.getToggleState(), c.stereoShown);
-    EXPECT_EQ (EditorAccess::lufsPanel (editor).isVisible(), c.lufsShown);
+    EXPECT_EQ (EditorAccess::sideColumn (editor).lufsPanel().isVisible(), c.lufsShown);
     EXPECT_EQ (EditorAccess::footerBar (editor).lufsToggle.getToggleState(), c.lufsShown);
     EXPECT_TRUE (std::isfinite (EditorAccess::spectrum (editor).getBrightness()));
 
@@ -126,8 +126,8 @@ TEST (EditorSinks, TheRegistryHoldsTheViewsAndPanelsWithTheirKindsOnlyWhileTheEd
         { &EditorAccess::spectrum (editor), AudioSinkKind::Input, &EditorAccess::spectrum (editor) },
         { &EditorAccess::oscilloscope (editor), AudioSinkKind::Input, &EditorAccess::oscilloscope (editor) },
         { &EditorAccess::waterfall (editor), AudioSinkKind::Input, &EditorAccess::waterfall (editor) },
-        { &EditorAccess::stereoPanel (editor), AudioSinkKind::Monitor, nullptr },
-        { &EditorAccess::lufsPanel (editor), AudioSinkKind::Input, nullptr },
+        { &EditorAccess::sideColumn (editor).stereoPanel(), AudioSinkKind::Monitor, nullptr },
+        { &EditorAccess::sideColumn (editor).lufsPanel(), AudioSinkKind::Input, nullptr },
     };
 
     const auto& sinks = Registry::audioSinks (registry);
@@ -158,7 +158,7 @@ TEST (EditorLifetime, DestructionStoresTheViewStateAndSavesTheUnscaledWindowAndP
     ASSERT_EQ (editor.getHeight(), 900);
 
     // Wider column, stereo panel shown, a channel mode chosen.
-    EditorAccess::meteringPanelWidth (editor) = 250;
+    EditorAccess::sideColumn (editor).dragDivider (70.0f * 1.5f); // 70 unscaled px to the left: 250
     EditorAccess::footerBar (editor).stereoToggle.setToggleState (true, juce::sendNotification);
     EditorAccess::footerBar (editor).channelModePill.setSelectedIndex (2);
     EditorAccess::footerBar (editor).channelModePill.onChange (2);

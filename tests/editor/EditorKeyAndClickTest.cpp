@@ -130,7 +130,7 @@ namespace
     void clickDisplayPageSwitch (Side& side, juce::ToggleButton& (*pageSwitch) (LookTab&))
     {
         ASSERT_NO_FATAL_FAILURE (clickCentre (side, EditorAccess::headerBar (*side.editor)->settingsPill));
-        auto* panel = EditorAccess::preferencePanel (*side.editor).get();
+        auto* panel = EditorAccess::overlays (*side.editor).preferences();
         ASSERT_NE (panel, nullptr);
         ASSERT_NO_FATAL_FAILURE (clickCentre (side, TestAccess<PreferencePanel>::tabButton (*panel, 3)));
         ASSERT_EQ (TestAccess<PreferencePanel>::selectedTab (*panel), 3) << "Display";
@@ -224,18 +224,18 @@ namespace
         Readings r;
 
         add (r, "view", static_cast<int> (e.getViewMode()));
-        add (r, "editor reference panel", EditorAccess::referencePanelVisible (e));
-        add (r, "editor stereo panel", EditorAccess::meteringVisible (e));
-        add (r, "editor loudness panel", EditorAccess::lufsVisible (e));
+        add (r, "editor reference panel", EditorAccess::reference (e).isPanelVisible());
+        add (r, "editor stereo panel", EditorAccess::sideColumn (e).isStereoVisible());
+        add (r, "editor loudness panel", EditorAccess::sideColumn (e).isLufsVisible());
         readTree (EditorAccess::displayStateBinder (e).captureDisplayState (static_cast<int> (e.getViewMode())), "captured", r);
 
         // The content root's own children, the overlays left out: the settings panel is open on
         // one side of a row.
         for (auto [name, c] : { std::pair<const char*, juce::Component*> { "spectrum", &side.spectrum() },
                                 { "scope", &EditorAccess::oscilloscope (e) }, { "waterfall", &EditorAccess::waterfall (e) },
-                                { "hint bar", &side.hints() }, { "stereo panel", &EditorAccess::stereoPanel (e) },
-                                { "loudness panel", &EditorAccess::lufsPanel (e) }, { "divider", &EditorAccess::divider (e) },
-                                { "footer", &side.footer() }, { "reference panel", &EditorAccess::referencePanel (e) } })
+                                { "hint bar", &side.hints() }, { "stereo panel", &EditorAccess::sideColumn (e).stereoPanel() },
+                                { "loudness panel", &EditorAccess::sideColumn (e).lufsPanel() }, { "divider", &EditorAccess::sideColumn (e).divider() },
+                                { "footer", &side.footer() }, { "reference panel", &EditorAccess::reference (e).panel() } })
         {
             add (r, juce::String (name) + " shown", c->isVisible());
             add (r, juce::String (name) + " bounds", c->getBounds().toString());
@@ -250,7 +250,7 @@ namespace
         add (r, "footer reference available", footer.isReferenceAvailable());
         readControls (side.hints(), "hint bar", names, r);
         add (r, "hint pills shown", side.hints().areControlsVisible());
-        readControls (EditorAccess::referencePanel (e), "reference panel", names, r);
+        readControls (EditorAccess::reference (e).panel(), "reference panel", names, r);
 
         auto& spectrum = side.spectrum();
         readControls (spectrum, "spectrum", names, r);

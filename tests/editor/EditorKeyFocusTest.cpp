@@ -109,25 +109,25 @@ namespace
         { "TheFocusedAboutPanelWentWhileTheWindowWasInactive", [] (EditorKeyFocus&, OnFakeWindow& w, ZandrelAudioProcessorEditor& e)
           {
               e.toggleAbout();
-              auto& about = EditorAccess::aboutPanel (e);
+              auto* about = EditorAccess::overlays (e).about();
               ASSERT_NE (about, nullptr);
               ASSERT_TRUE (about->hasKeyboardFocus (true));
               w.deactivate();
               about->onClose();
-              ASSERT_TRUE (pumpUntil ([&] { return about == nullptr; }));
+              ASSERT_TRUE (pumpUntil ([&] { return EditorAccess::overlays (e).about() == nullptr; }));
               w.activate();
           } },
         { "TheFocusedSettingsTextBoxWentWhileTheWindowWasInactive", [] (EditorKeyFocus&, OnFakeWindow& w, ZandrelAudioProcessorEditor& e)
           {
               e.togglePreferences();
-              auto& panel = EditorAccess::preferencePanel (e);
+              auto* panel = EditorAccess::overlays (e).preferences();
               ASSERT_NE (panel, nullptr);
               auto* box = openSliderTextBox (*panel);
               ASSERT_NE (box, nullptr);
               ASSERT_TRUE (box->hasKeyboardFocus (false));
               w.deactivate();
               e.togglePreferences(); // cancelled, deleted later
-              ASSERT_TRUE (pumpUntil ([&] { return panel == nullptr; }));
+              ASSERT_TRUE (pumpUntil ([&] { return EditorAccess::overlays (e).preferences() == nullptr; }));
               w.activate();
           } },
     };

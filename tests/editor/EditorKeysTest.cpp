@@ -156,7 +156,7 @@ TEST_F (EditorKeys, CtrlEdgeSwitchesListeningOnlyWhileAReferenceIsAvailable)
     ctrl (false);
     EXPECT_FALSE (monitor.load());
     editor->closeGame();
-    ASSERT_TRUE (pumpUntil ([&] { return EditorAccess::gameOverlay (*editor) == nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&] { return EditorAccess::overlays (*editor).game() == nullptr; }));
 
     AppSettings::setKeyboardShortcutsEnabled (false);
     ctrl (true);
@@ -206,18 +206,18 @@ TEST_F (EditorKeys, AnAvailabilityChangeEndsListening)
 TEST_F (EditorKeys, WithTheGameOpenEveryKeyIsConsumedAndEscapeClosesIt)
 {
     editor->toggleGame();
-    ASSERT_NE (EditorAccess::gameOverlay (*editor), nullptr);
+    ASSERT_NE (EditorAccess::overlays (*editor).game(), nullptr);
 
     EXPECT_TRUE (press ('v'));
     EXPECT_TRUE (press ('R', ctrlMod));
     EXPECT_TRUE (press (juce::KeyPress::escapeKey, shiftMod));
     EXPECT_EQ (editor->getViewMode(), ViewMode::Spectrum);
     pumpPendingMessages();
-    EXPECT_NE (EditorAccess::gameOverlay (*editor), nullptr);
+    EXPECT_NE (EditorAccess::overlays (*editor).game(), nullptr);
 
     EXPECT_TRUE (press (juce::KeyPress::escapeKey));
-    EXPECT_NE (EditorAccess::gameOverlay (*editor), nullptr) << "deleted on a later turn";
-    EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::gameOverlay (*editor) == nullptr; }));
+    EXPECT_NE (EditorAccess::overlays (*editor).game(), nullptr) << "deleted on a later turn";
+    EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::overlays (*editor).game() == nullptr; }));
 }
 
 TEST_F (EditorKeys, ShortcutsOffStillLetEscapeCloseTheCalibrationPanel)
@@ -227,10 +227,10 @@ TEST_F (EditorKeys, ShortcutsOffStillLetEscapeCloseTheCalibrationPanel)
     EXPECT_EQ (editor->getViewMode(), ViewMode::Spectrum);
 
     editor->toggleCalibration();
-    ASSERT_NE (EditorAccess::calibrationPanel (*editor), nullptr);
+    ASSERT_NE (EditorAccess::overlays (*editor).calibration(), nullptr);
     EXPECT_TRUE (press (juce::KeyPress::escapeKey));
-    EXPECT_FALSE (EditorAccess::calibrationPanel (*editor)->isVisible());
-    EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::calibrationPanel (*editor) == nullptr; }));
+    EXPECT_FALSE (EditorAccess::overlays (*editor).calibration()->isVisible());
+    EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::overlays (*editor).calibration() == nullptr; }));
     EXPECT_FALSE (press (juce::KeyPress::escapeKey));
     AppSettings::setKeyboardShortcutsEnabled (true);
 }
@@ -342,15 +342,16 @@ TEST_F (EditorEngagement, NothingActsBeforeAMousePressInsideTheEditor)
     engagement.engaged = false;
     editor->toggleGame();
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), editor));
-    EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::gameOverlay (*editor) == nullptr; }));
+    EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::overlays (*editor).game() == nullptr; }));
 }
 
 //==============================================================================
 TEST_F (EditorKeys, OverlayStateTable)
 {
-    auto& about = EditorAccess::aboutPanel (*editor);
-    auto& calibration = EditorAccess::calibrationPanel (*editor);
-    auto& backdrop = EditorAccess::panelBackdrop (*editor);
+    const auto& overlays = EditorAccess::overlays (*editor);
+    const auto about = [&] { return overlays.about(); };
+    const auto calibration = [&] { return overlays.calibration(); };
+    const auto backdrop = [&] { return overlays.backdrop(); };
     auto& root = EditorAccess::contentRoot (*editor);
     const auto backdrops = [&root]
     {
@@ -361,61 +362,61 @@ TEST_F (EditorKeys, OverlayStateTable)
     };
 
     editor->toggleAbout();
-    ASSERT_NE (about, nullptr);
-    EXPECT_TRUE (about->isVisible());
-    ASSERT_NE (backdrop, nullptr);
-    EXPECT_EQ (root.getIndexOfChildComponent (about.get()), root.getNumChildComponents() - 1);
-    EXPECT_EQ (root.getIndexOfChildComponent (backdrop.get()), root.getNumChildComponents() - 2);
-    EXPECT_EQ (about->getBounds(), juce::Rectangle<int> (370, 150, 360, 300));
-    EXPECT_EQ (backdrop->getBounds(), root.getLocalBounds());
+    ASSERT_NE (about(), nullptr);
+    EXPECT_TRUE (about()->isVisible());
+    ASSERT_NE (backdrop(), nullptr);
+    EXPECT_EQ (root.getIndexOfChildComponent (about()), root.getNumChildComponents() - 1);
+    EXPECT_EQ (root.getIndexOfChildComponent (backdrop()), root.getNumChildComponents() - 2);
+    EXPECT_EQ (about()->getBounds(), juce::Rectangle<int> (370, 150, 360, 300));
+    EXPECT_EQ (backdrop()->getBounds(), root.getLocalBounds());
 
     // Calibration closes About; only the new backdrop remains once the deletion is delivered.
-    auto* oldAbout = about.get();
+    auto* oldAbout = about();
     editor->toggleCalibration();
     EXPECT_FALSE (oldAbout->isVisible());
-    ASSERT_NE (calibration, nullptr);
-    EXPECT_TRUE (calibration->isVisible());
-    auto* calibrationBackdrop = backdrop.get();
-    ASSERT_TRUE (pumpUntil ([&] { return about == nullptr; }));
-    EXPECT_EQ (backdrop.get(), calibrationBackdrop) << "the deferred delete leaves the newer backdrop alone";
-    EXPECT_TRUE (backdrop->isVisible());
+    ASSERT_NE (calibration(), nullptr);
+    EXPECT_TRUE (calibration()->isVisible());
+    auto* calibrationBackdrop = backdrop();
+    ASSERT_TRUE (pumpUntil ([&] { return about() == nullptr; }));
+    EXPECT_EQ (backdrop(), calibrationBackdrop) << "the deferred delete leaves the newer backdrop alone";
+    EXPECT_TRUE (backdrop()->isVisible());
     EXPECT_EQ (backdrops(), 1);
-    EXPECT_EQ (calibration->getBounds(), juce::Rectangle<int> (1100 - 628, 36, 620, 450));
+    EXPECT_EQ (calibration()->getBounds(), juce::Rectangle<int> (1100 - 628, 36, 620, 450));
 
     // A backdrop click closes the panel.
-    backdrop->onClick();
-    EXPECT_FALSE (calibration->isVisible());
-    ASSERT_TRUE (pumpUntil ([&] { return calibration == nullptr && backdrop == nullptr; }));
+    backdrop()->onClick();
+    EXPECT_FALSE (calibration()->isVisible());
+    ASSERT_TRUE (pumpUntil ([&] { return calibration() == nullptr && backdrop() == nullptr; }));
     EXPECT_EQ (backdrops(), 0);
 
     // Close and reopen before the deletion arrives: the new About survives it.
     editor->toggleAbout();
-    about->onClose();
+    about()->onClose();
     editor->toggleAbout();
-    EXPECT_NE (about, nullptr) << "closing counts as open: the second toggle closes again";
+    EXPECT_NE (about(), nullptr) << "closing counts as open: the second toggle closes again";
     editor->toggleAbout();
-    ASSERT_NE (about, nullptr);
-    auto* reopened = about.get();
+    ASSERT_NE (about(), nullptr);
+    auto* reopened = about();
     pumpPendingMessages();
-    EXPECT_TRUE (about == nullptr || about.get() == reopened);
+    EXPECT_TRUE (about() == nullptr || about() == reopened);
 
     // Escape or Return in the About panel close it.
     editor->toggleAbout();
-    if (about == nullptr)
+    if (about() == nullptr)
         editor->toggleAbout();
-    ASSERT_NE (about, nullptr);
-    EXPECT_TRUE (about->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_TRUE (pumpUntil ([&] { return about == nullptr; }));
+    ASSERT_NE (about(), nullptr);
+    EXPECT_TRUE (about()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (pumpUntil ([&] { return about() == nullptr; }));
 
     // Opening the game closes no panel.
     editor->toggleCalibration();
     editor->toggleGame();
-    EXPECT_TRUE (calibration->isVisible());
-    ASSERT_NE (EditorAccess::gameOverlay (*editor), nullptr);
-    EXPECT_EQ (EditorAccess::gameOverlay (*editor)->getBounds(), root.getLocalBounds());
+    EXPECT_TRUE (calibration()->isVisible());
+    ASSERT_NE (overlays.game(), nullptr);
+    EXPECT_EQ (overlays.game()->getBounds(), root.getLocalBounds());
     editor->toggleGame();
-    EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::gameOverlay (*editor) == nullptr; }));
-    EXPECT_NE (calibration, nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return overlays.game() == nullptr; }));
+    EXPECT_NE (calibration(), nullptr);
 }
 
 TEST_F (EditorKeys, PreferencesToggleClosesTheOtherPanelsAndTheirDeletionLeavesItsBackdropAlone)
@@ -425,23 +426,23 @@ TEST_F (EditorKeys, PreferencesToggleClosesTheOtherPanelsAndTheirDeletionLeavesI
         SCOPED_TRACE (about ? "About" : "calibration");
         about ? editor->toggleAbout() : editor->toggleCalibration();
         editor->togglePreferences();
-        ASSERT_NE (EditorAccess::preferencePanel (*editor), nullptr);
-        const auto* backdrop = EditorAccess::panelBackdrop (*editor).get();
-        EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::aboutPanel (*editor) == nullptr
-                                          && EditorAccess::calibrationPanel (*editor) == nullptr; }));
-        EXPECT_EQ (EditorAccess::panelBackdrop (*editor).get(), backdrop);
-        EXPECT_TRUE (EditorAccess::preferencePanel (*editor)->isVisible());
+        ASSERT_NE (EditorAccess::overlays (*editor).preferences(), nullptr);
+        const auto* backdrop = EditorAccess::overlays (*editor).backdrop();
+        EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::overlays (*editor).about() == nullptr
+                                          && EditorAccess::overlays (*editor).calibration() == nullptr; }));
+        EXPECT_EQ (EditorAccess::overlays (*editor).backdrop(), backdrop);
+        EXPECT_TRUE (EditorAccess::overlays (*editor).preferences()->isVisible());
 
         editor->togglePreferences(); // open: cancels
-        EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::preferencePanel (*editor) == nullptr
-                                          && EditorAccess::panelBackdrop (*editor) == nullptr; }));
+        EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::overlays (*editor).preferences() == nullptr
+                                          && EditorAccess::overlays (*editor).backdrop() == nullptr; }));
     }
 }
 
 TEST_F (EditorKeys, DestroyingTheEditorWithOverlaysOpenAndDeletionsPending)
 {
     editor->toggleAbout();
-    EditorAccess::aboutPanel (*editor)->onClose();
+    EditorAccess::overlays (*editor).about()->onClose();
     editor->toggleCalibration();
     editor->toggleGame();
     editor->closeGame();
@@ -504,11 +505,11 @@ TEST_F (EditorKeys, SnapshotIsRefusedWithAPanelOrTheGame)
     editor->toggleAbout();
     editor->takeSnapshot();
     EXPECT_EQ (hint().description, "Close the panel first");
-    EditorAccess::aboutPanel (*editor)->onClose();
-    ASSERT_TRUE (pumpUntil ([&] { return EditorAccess::aboutPanel (*editor) == nullptr; }));
+    EditorAccess::overlays (*editor).about()->onClose();
+    ASSERT_TRUE (pumpUntil ([&] { return EditorAccess::overlays (*editor).about() == nullptr; }));
 
     editor->toggleGame();
-    EditorAccess::gameOverlay (*editor)->setVisible (false); // refused even while hidden
+    EditorAccess::overlays (*editor).game()->setVisible (false); // refused even while hidden
     editor->takeSnapshot();
     EXPECT_EQ (hint().description, "Close the panel first");
     EXPECT_TRUE (noReveal.revealed.isEmpty());

@@ -70,15 +70,15 @@ TEST_F (EditorLayout, ChildBoundsAt1100x600WithAndWithoutTheSidePanelsAndTheRefe
         EXPECT_EQ (bar.getBounds(), c.footer) << c.name;
         EXPECT_EQ (EditorAccess::hintBar (e).getBounds(), c.hint) << c.name;
 
-        auto& divider = EditorAccess::divider (e);
+        auto& divider = EditorAccess::sideColumn (e).divider();
         EXPECT_EQ (divider.isVisible(), ! c.divider.isEmpty()) << c.name;
         if (! c.divider.isEmpty())
         {
             EXPECT_EQ (divider.getBounds(), c.divider) << c.name;
         }
 
-        auto& stereo = EditorAccess::stereoPanel (e);
-        auto& lufs = EditorAccess::lufsPanel (e);
+        auto& stereo = EditorAccess::sideColumn (e).stereoPanel();
+        auto& lufs = EditorAccess::sideColumn (e).lufsPanel();
         EXPECT_EQ (stereo.isVisible(), c.stereo && ! c.lufs) << c.name;
         EXPECT_EQ (lufs.isVisible(), c.lufs) << c.name;
         EXPECT_EQ (bar.stereoToggle.getToggleState(), c.stereo && ! c.lufs) << c.name;
@@ -87,7 +87,7 @@ TEST_F (EditorLayout, ChildBoundsAt1100x600WithAndWithoutTheSidePanelsAndTheRefe
             EXPECT_EQ ((c.lufs ? static_cast<juce::Component&> (lufs) : stereo).getBounds(), c.column) << c.name;
         }
 
-        auto& reference = EditorAccess::referencePanel (e);
+        auto& reference = EditorAccess::reference (e).panel();
         EXPECT_EQ (reference.isVisible(), c.withReference) << c.name;
         if (c.withReference)
         {
@@ -103,9 +103,9 @@ TEST_F (EditorLayout, FullscreenHidesTheBarsPanelsDividerAndReferenceStripAndLea
     footer().onReferencePanelToggle (true);
 
     EditorAccess::spectrum (*editor).onFullscreenChange (true);
-    juce::Component* hidden[] = { EditorAccess::headerBar (*editor), &footer(), &EditorAccess::stereoPanel (*editor),
-                                  &EditorAccess::lufsPanel (*editor), &EditorAccess::divider (*editor),
-                                  &EditorAccess::referencePanel (*editor) };
+    juce::Component* hidden[] = { EditorAccess::headerBar (*editor), &footer(), &EditorAccess::sideColumn (*editor).stereoPanel(),
+                                  &EditorAccess::sideColumn (*editor).lufsPanel(), &EditorAccess::sideColumn (*editor).divider(),
+                                  &EditorAccess::reference (*editor).panel() };
     for (auto* c : hidden)
         EXPECT_FALSE (c->isVisible()) << c->getName();
     EXPECT_EQ (EditorAccess::hintBar (*editor).getBounds(), R (0, 576, 1100, 24));
@@ -115,10 +115,10 @@ TEST_F (EditorLayout, FullscreenHidesTheBarsPanelsDividerAndReferenceStripAndLea
     editor->setAnalyserFullscreen (false);
     EXPECT_TRUE (EditorAccess::headerBar (*editor)->isVisible());
     EXPECT_TRUE (footer().isVisible());
-    EXPECT_TRUE (EditorAccess::stereoPanel (*editor).isVisible());
-    EXPECT_FALSE (EditorAccess::lufsPanel (*editor).isVisible());
-    EXPECT_TRUE (EditorAccess::divider (*editor).isVisible());
-    EXPECT_TRUE (EditorAccess::referencePanel (*editor).isVisible());
+    EXPECT_TRUE (EditorAccess::sideColumn (*editor).stereoPanel().isVisible());
+    EXPECT_FALSE (EditorAccess::sideColumn (*editor).lufsPanel().isVisible());
+    EXPECT_TRUE (EditorAccess::sideColumn (*editor).divider().isVisible());
+    EXPECT_TRUE (EditorAccess::reference (*editor).panel().isVisible());
     EXPECT_EQ (EditorAccess::spectrum (*editor).getBounds(), R (12, 40, 891, 428));
 }
 
@@ -153,13 +153,17 @@ TEST_F (EditorLayout, FullscreenViewsEndWhereTheHintBarBeginsAndNeverGetANegativ
 
 TEST_F (EditorLayout, OverlaysGetTheirBoundsWhenPresent)
 {
-    auto& root = EditorAccess::contentRoot (*editor);
-    EditorAccess::panelBackdrop (*editor) = std::make_unique<PanelBackdrop>();
-    EditorAccess::preferencePanel (*editor) = std::make_unique<PreferencePanel> (
-        EditorAccess::spectrum (*editor), fixture.processor->parameters, EditorAccess::spectrum (*editor), nullptr, nullptr);
-    EditorAccess::calibrationPanel (*editor) = std::make_unique<CalibrationPanel> (fixture.processor->parameters);
-    EditorAccess::aboutPanel (*editor) = std::make_unique<AboutPanel> ("Version 1.3.4");
-    EditorAccess::gameOverlay (*editor) = std::make_unique<SpaceInvadersOverlay>();
+    // Each toggle closes the panel before it, which stays until its deletion arrives: all are there.
+    editor->togglePreferences();
+    editor->toggleCalibration();
+    editor->toggleAbout();
+    editor->toggleGame();
+    const auto& overlays = EditorAccess::overlays (*editor);
+    ASSERT_NE (overlays.backdrop(), nullptr);
+    ASSERT_NE (overlays.preferences(), nullptr);
+    ASSERT_NE (overlays.calibration(), nullptr);
+    ASSERT_NE (overlays.about(), nullptr);
+    ASSERT_NE (overlays.game(), nullptr);
 
     struct Case { R area; R backdrop, preferences, calibration, about; };
     const Case cases[] = {
@@ -169,14 +173,13 @@ TEST_F (EditorLayout, OverlaysGetTheirBoundsWhenPresent)
     for (const auto& c : cases)
     {
         editor->layoutContent (c.area);
-        EXPECT_EQ (EditorAccess::panelBackdrop (*editor)->getBounds(), c.backdrop);
-        EXPECT_EQ (EditorAccess::preferencePanel (*editor)->getBounds(), c.preferences);
-        EXPECT_EQ (EditorAccess::calibrationPanel (*editor)->getBounds(), c.calibration);
-        EXPECT_EQ (EditorAccess::aboutPanel (*editor)->getBounds(), c.about);
-        EXPECT_EQ (EditorAccess::gameOverlay (*editor)->getBounds(), c.area);
+        EXPECT_EQ (overlays.backdrop()->getBounds(), c.backdrop);
+        EXPECT_EQ (overlays.preferences()->getBounds(), c.preferences);
+        EXPECT_EQ (overlays.calibration()->getBounds(), c.calibration);
+        EXPECT_EQ (overlays.about()->getBounds(), c.about);
+        EXPECT_EQ (overlays.game()->getBounds(), c.area);
         EXPECT_EQ (EditorAccess::performanceDisplay (*editor).getBounds(), R (2, 2, 210, 178));
     }
-    (void) root;
 }
 
 TEST_F (EditorLayout, ChildrenLieBottomToTopFromTheViewsToTheDropOverlayAndOnlyTheRightOnesShow)
@@ -184,10 +187,10 @@ TEST_F (EditorLayout, ChildrenLieBottomToTopFromTheViewsToTheDropOverlayAndOnlyT
     auto& root = EditorAccess::contentRoot (*editor);
     juce::Component* expected[] = { &EditorAccess::spectrum (*editor), &EditorAccess::oscilloscope (*editor),
                                     &EditorAccess::waterfall (*editor), &EditorAccess::hintBar (*editor),
-                                    &EditorAccess::stereoPanel (*editor), &EditorAccess::lufsPanel (*editor),
-                                    &EditorAccess::divider (*editor), EditorAccess::headerBar (*editor), &footer(),
-                                    &EditorAccess::referencePanel (*editor), &EditorAccess::performanceDisplay (*editor),
-                                    &EditorAccess::dropOverlay (*editor) };
+                                    &EditorAccess::sideColumn (*editor).stereoPanel(), &EditorAccess::sideColumn (*editor).lufsPanel(),
+                                    &EditorAccess::sideColumn (*editor).divider(), EditorAccess::headerBar (*editor), &footer(),
+                                    &EditorAccess::reference (*editor).panel(), &EditorAccess::performanceDisplay (*editor),
+                                    &EditorAccess::reference (*editor).dropOverlay() };
     ASSERT_EQ (root.getNumChildComponents(), (int) std::size (expected));
     for (int i = 0; i < root.getNumChildComponents(); ++i)
         EXPECT_EQ (root.getChildComponent (i), expected[i]) << i;
@@ -200,7 +203,7 @@ TEST_F (EditorLayout, ChildrenLieBottomToTopFromTheViewsToTheDropOverlayAndOnlyT
     EXPECT_EQ (editor->getChildComponent (0), &root);
     EXPECT_NE (dynamic_cast<juce::ResizableCornerComponent*> (editor->getChildComponent (1)), nullptr);
     bool clicks = true, childClicks = true;
-    EditorAccess::dropOverlay (*editor).getInterceptsMouseClicks (clicks, childClicks);
+    EditorAccess::reference (*editor).dropOverlay().getInterceptsMouseClicks (clicks, childClicks);
     EXPECT_FALSE (clicks);
 }
 
@@ -236,7 +239,7 @@ TEST_F (EditorLayout, TheDividerDragMovesTheColumnInUnscaledPixelsWithinItsLimit
     footer().stereoToggle.setToggleState (true, juce::dontSendNotification);
     footer().stereoToggle.onClick();
     editor->setUiScale (1.5f);
-    auto& divider = EditorAccess::divider (*editor);
+    auto& divider = EditorAccess::sideColumn (*editor).divider();
     ASSERT_TRUE (divider.onDrag);
 
     struct Step { float screenPixels; int width; };
@@ -244,9 +247,9 @@ TEST_F (EditorLayout, TheDividerDragMovesTheColumnInUnscaledPixelsWithinItsLimit
     for (const auto& s : steps)
     {
         divider.onDrag (s.screenPixels);
-        EXPECT_EQ (EditorAccess::meteringPanelWidth (*editor), s.width) << s.screenPixels;
-        EXPECT_EQ (EditorAccess::stereoPanel (*editor).getWidth(), s.width) << s.screenPixels;
-        EXPECT_EQ (divider.getRight(), EditorAccess::stereoPanel (*editor).getX());
+        EXPECT_EQ (EditorAccess::sideColumn (*editor).getWidth(), s.width) << s.screenPixels;
+        EXPECT_EQ (EditorAccess::sideColumn (*editor).stereoPanel().getWidth(), s.width) << s.screenPixels;
+        EXPECT_EQ (divider.getRight(), EditorAccess::sideColumn (*editor).stereoPanel().getX());
     }
 }
 

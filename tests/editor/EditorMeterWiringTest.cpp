@@ -50,20 +50,20 @@ namespace
 
     TEST_F (MeterWiringFixture, RelativeReadoutSurvivesAnEditorRebuild)
     {
-        UiTest::click (TestAccess<LufsMeterPanel>::luPill (EditorAccess::lufsPanel (fixture.openEditor())), 5, 5);
+        UiTest::click (TestAccess<LufsMeterPanel>::luPill (EditorAccess::sideColumn (fixture.openEditor()).lufsPanel()), 5, 5);
         fixture.closeEditor();
         auto& rebuilt = fixture.openEditor();
-        EXPECT_TRUE (EditorAccess::lufsPanel (rebuilt).isRelativeMode());
-        EXPECT_TRUE (TestAccess<LufsMeterPanel>::luPill (EditorAccess::lufsPanel (rebuilt)).getToggleState());
+        EXPECT_TRUE (EditorAccess::sideColumn (rebuilt).lufsPanel().isRelativeMode());
+        EXPECT_TRUE (TestAccess<LufsMeterPanel>::luPill (EditorAccess::sideColumn (rebuilt).lufsPanel()).getToggleState());
 
-        UiTest::click (TestAccess<LufsMeterPanel>::lufsPill (EditorAccess::lufsPanel (rebuilt)), 5, 5);
+        UiTest::click (TestAccess<LufsMeterPanel>::lufsPill (EditorAccess::sideColumn (rebuilt).lufsPanel()), 5, 5);
         fixture.closeEditor();
-        EXPECT_FALSE (EditorAccess::lufsPanel (fixture.openEditor()).isRelativeMode());
+        EXPECT_FALSE (EditorAccess::sideColumn (fixture.openEditor()).lufsPanel().isRelativeMode());
     }
 
     TEST_F (MeterWiringFixture, TargetDragWritesItsFinalValue)
     {
-        auto& panel = EditorAccess::lufsPanel (fixture.openEditor());
+        auto& panel = EditorAccess::sideColumn (fixture.openEditor()).lufsPanel();
         panel.applyRelativeMode (true);
         panel.setBounds (0, 0, 260, 640);
         const auto start = TestAccess<LufsMeterPanel>::targetLabelArea (panel).getCentre();
@@ -74,7 +74,7 @@ namespace
         EXPECT_FLOAT_EQ (panel.getTargetLufs(), -14.0f);
 
         fixture.closeEditor();
-        EXPECT_FLOAT_EQ (EditorAccess::lufsPanel (fixture.openEditor()).getTargetLufs(), -14.0f);
+        EXPECT_FLOAT_EQ (EditorAccess::sideColumn (fixture.openEditor()).lufsPanel().getTargetLufs(), -14.0f);
     }
 
     TEST_F (MeterWiringFixture, WheelZoomPersists)
@@ -124,10 +124,10 @@ namespace
             });
             EditorFixture::seedSettings (c.write);
             auto& editor = fixture.openEditor();
-            EXPECT_EQ (EditorAccess::stereoPanel (editor).getGoniometerMode(), c.mode) << c.name;
-            EXPECT_FLOAT_EQ (EditorAccess::lufsPanel (editor).getScaleMin(), c.scaleMin) << c.name;
-            EXPECT_FLOAT_EQ (EditorAccess::lufsPanel (editor).getScaleMax(), c.scaleMax) << c.name;
-            EXPECT_FLOAT_EQ (EditorAccess::lufsPanel (editor).getTargetLufs(), c.target) << c.name;
+            EXPECT_EQ (EditorAccess::sideColumn (editor).stereoPanel().getGoniometerMode(), c.mode) << c.name;
+            EXPECT_FLOAT_EQ (EditorAccess::sideColumn (editor).lufsPanel().getScaleMin(), c.scaleMin) << c.name;
+            EXPECT_FLOAT_EQ (EditorAccess::sideColumn (editor).lufsPanel().getScaleMax(), c.scaleMax) << c.name;
+            EXPECT_FLOAT_EQ (EditorAccess::sideColumn (editor).lufsPanel().getTargetLufs(), c.target) << c.name;
         }
     }
 }

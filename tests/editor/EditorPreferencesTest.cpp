@@ -47,8 +47,8 @@ namespace
             return *opened;
         }
 
-        PreferencePanel* panel() { return EditorAccess::preferencePanel (*editor).get(); }
-        PanelBackdrop* backdrop() { return EditorAccess::panelBackdrop (*editor).get(); }
+        PreferencePanel* panel() { return EditorAccess::overlays (*editor).preferences(); }
+        PanelBackdrop* backdrop() { return EditorAccess::overlays (*editor).backdrop(); }
         juce::Component& root() { return EditorAccess::contentRoot (*editor); }
         SpectrumAnalyzer& analyser() { return EditorAccess::spectrum (*editor); }
         const OscilloscopeColours& scopeColours() { return OscilloscopeAccess::settings (EditorAccess::oscilloscope (*editor)).colours; }
@@ -177,8 +177,8 @@ namespace
             c->removeMouseListener (&underneath);
 
         ASSERT_TRUE (pumpUntil ([&] { return panel() == nullptr; }));
-        auto* about = EditorAccess::aboutPanel (*editor).get();
-        auto* calibration = EditorAccess::calibrationPanel (*editor).get();
+        auto* about = EditorAccess::overlays (*editor).about();
+        auto* calibration = EditorAccess::overlays (*editor).calibration();
         EXPECT_EQ (about != nullptr, way.shown == CloseWay::about);
         EXPECT_EQ (calibration != nullptr, way.shown == CloseWay::calibration);
         if (way.shown == CloseWay::nothing)
@@ -199,8 +199,8 @@ namespace
         // The backdrop left is the new panel's: a press beside it closes that panel.
         window.click ({ 100, 200 });
         EXPECT_FALSE (shown->isVisible());
-        EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::aboutPanel (*editor) == nullptr
-                                          && EditorAccess::calibrationPanel (*editor) == nullptr && backdrop() == nullptr; }));
+        EXPECT_TRUE (pumpUntil ([&] { return EditorAccess::overlays (*editor).about() == nullptr
+                                          && EditorAccess::overlays (*editor).calibration() == nullptr && backdrop() == nullptr; }));
     }
 
     INSTANTIATE_TEST_SUITE_P (EveryWay, ClosingTheSettings, ::testing::ValuesIn (closeWays),
@@ -285,12 +285,12 @@ namespace
             ASSERT_TRUE (pumpPendingMessages());
 
             EXPECT_EQ (panel() != nullptr, row.settingsOpen);
-            EXPECT_EQ (EditorAccess::aboutPanel (*editor) != nullptr, row.aboutOpen);
-            EXPECT_EQ (EditorAccess::calibrationPanel (*editor) != nullptr, row.calibrationOpen);
+            EXPECT_EQ (EditorAccess::overlays (*editor).about() != nullptr, row.aboutOpen);
+            EXPECT_EQ (EditorAccess::overlays (*editor).calibration() != nullptr, row.calibrationOpen);
 
             juce::Component* open = row.settingsOpen ? static_cast<juce::Component*> (panel())
-                                  : row.aboutOpen ? static_cast<juce::Component*> (EditorAccess::aboutPanel (*editor).get())
-                                  : EditorAccess::calibrationPanel (*editor).get();
+                                  : row.aboutOpen ? static_cast<juce::Component*> (EditorAccess::overlays (*editor).about())
+                                  : EditorAccess::overlays (*editor).calibration();
             if (open == nullptr)
             {
                 EXPECT_EQ (backdrop(), nullptr);
@@ -307,8 +307,8 @@ namespace
             // Close whatever is open through its backdrop, and start the next row from nothing.
             backdrop()->onClick();
             ASSERT_TRUE (pumpUntil ([&] { return panel() == nullptr && backdrop() == nullptr
-                                              && EditorAccess::aboutPanel (*editor) == nullptr
-                                              && EditorAccess::calibrationPanel (*editor) == nullptr; }));
+                                              && EditorAccess::overlays (*editor).about() == nullptr
+                                              && EditorAccess::overlays (*editor).calibration() == nullptr; }));
         }
     }
 
@@ -387,8 +387,8 @@ namespace
             ASSERT_TRUE (pumpUntil ([&] { return panel() == nullptr; }));
             if (backdrop() != nullptr)
                 backdrop()->onClick();
-            ASSERT_TRUE (pumpUntil ([&] { return backdrop() == nullptr && EditorAccess::aboutPanel (*editor) == nullptr
-                                              && EditorAccess::calibrationPanel (*editor) == nullptr; }));
+            ASSERT_TRUE (pumpUntil ([&] { return backdrop() == nullptr && EditorAccess::overlays (*editor).about() == nullptr
+                                              && EditorAccess::overlays (*editor).calibration() == nullptr; }));
         }
     }
 
@@ -485,7 +485,7 @@ namespace
     void goniometerMode (EditorPreferences& t, PreferencePanel& p)
     {
         auto& box = TestAccess<MetersTab>::mode (Panel::metersTab (p));
-        auto& stereo = EditorAccess::stereoPanel (*t.editor);
+        auto& stereo = EditorAccess::sideColumn (*t.editor).stereoPanel();
         PrefsTest::choose (box, 2);
         EXPECT_EQ (stereo.getGoniometerMode(), GoniometerMode::Polar);
         PrefsTest::choose (box, 1);
@@ -531,7 +531,7 @@ namespace
 
     void lufsScale (EditorPreferences& t, PreferencePanel& p)
     {
-        auto& lufs = EditorAccess::lufsPanel (*t.editor);
+        auto& lufs = EditorAccess::sideColumn (*t.editor).lufsPanel();
         PrefsTest::MouseSeam mouse (Panel::metersTab (p));
         PrefsTest::drag (mouse, TestAccess<MetersTab>::scaleMin (Panel::metersTab (p)), { -20.0, -30.0 });
         EXPECT_FLOAT_EQ (lufs.getScaleMin(), -30.0f);
@@ -543,7 +543,7 @@ namespace
 
     void lufsTarget (EditorPreferences& t, PreferencePanel& p)
     {
-        auto& lufs = EditorAccess::lufsPanel (*t.editor);
+        auto& lufs = EditorAccess::sideColumn (*t.editor).lufsPanel();
         TestAccess<MetersTab>::target (Panel::metersTab (p)).setValue (-14.5, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (lufs.getTargetLufs(), -14.5f);
     }

@@ -13,7 +13,7 @@ namespace
     protected:
         void SetUp() override { editor = &fixture.openEditor(); }
 
-        auto& panel() { return EditorAccess::referencePanel (*editor); }
+        auto& panel() { return EditorAccess::reference (*editor).panel(); }
         auto& footer() { return EditorAccess::footerBar (*editor); }
         auto& player() { return fixture.processor->referencePlayer; }
         int source() const { return fixture.processor->referenceSource.load(); }
@@ -143,12 +143,12 @@ namespace
     {
         auto& footer = EditorAccess::footerBar (*editor);
         footer.toggleReferencePanel();
-        ASSERT_TRUE (EditorAccess::referencePanelVisible (*editor));
-        ASSERT_TRUE (EditorAccess::referencePanel (*editor).isVisible());
+        ASSERT_TRUE (EditorAccess::reference (*editor).isPanelVisible());
+        ASSERT_TRUE (EditorAccess::reference (*editor).panel().isVisible());
 
-        EditorAccess::referencePanel (*editor).onClose();
-        EXPECT_FALSE (EditorAccess::referencePanelVisible (*editor));
-        EXPECT_FALSE (EditorAccess::referencePanel (*editor).isVisible());
+        EditorAccess::reference (*editor).panel().onClose();
+        EXPECT_FALSE (EditorAccess::reference (*editor).isPanelVisible());
+        EXPECT_FALSE (EditorAccess::reference (*editor).panel().isVisible());
         EXPECT_FALSE (footer.referenceToggle.getToggleState());
         EXPECT_FALSE (footer.isReferencePanelVisible());
     }
@@ -185,7 +185,7 @@ namespace
         ASSERT_TRUE (panel().isVisible());
         panel().onClose();
         EXPECT_FALSE (footer().isReferencePanelVisible());
-        EXPECT_FALSE (EditorAccess::referencePanelVisible (*editor));
+        EXPECT_FALSE (EditorAccess::reference (*editor).isPanelVisible());
         EXPECT_FALSE (panel().isVisible());
     }
 
@@ -213,18 +213,18 @@ namespace
         EXPECT_FALSE (editor->isInterestedInFileDrag (files)); // so JUCE never shows the overlay
         // Shown all the same, the overlay goes with a drop that loads nothing.
         editor->fileDragEnter (files, 10, 10);
-        ASSERT_TRUE (EditorAccess::dropOverlay (*editor).isVisible());
+        ASSERT_TRUE (EditorAccess::reference (*editor).dropOverlay().isVisible());
         editor->filesDropped (files, 10, 10);
         EXPECT_TRUE (panel().filePath.isEmpty());
-        EXPECT_FALSE (EditorAccess::referencePanelVisible (*editor));
-        EXPECT_FALSE (EditorAccess::dropOverlay (*editor).isVisible());
+        EXPECT_FALSE (EditorAccess::reference (*editor).isPanelVisible());
+        EXPECT_FALSE (EditorAccess::reference (*editor).dropOverlay().isVisible());
     }
 
     TEST_F (EditorReference, DropOnAHiddenPanelOpensItWithRefLit)
     {
-        ASSERT_FALSE (EditorAccess::referencePanelVisible (*editor));
+        ASSERT_FALSE (EditorAccess::reference (*editor).isPanelVisible());
         editor->filesDropped ({ wav().getFullPathName() }, 5, 5);
-        EXPECT_TRUE (EditorAccess::referencePanelVisible (*editor));
+        EXPECT_TRUE (EditorAccess::reference (*editor).isPanelVisible());
         EXPECT_TRUE (footer().isReferencePanelVisible());
         EXPECT_TRUE (panel().isVisible());
         EXPECT_GT (panel().getHeight(), 0);
@@ -233,7 +233,7 @@ namespace
 
     TEST_F (EditorReference, DragShowsTheOverlayOverEverythingUntilItLeavesOrDrops)
     {
-        auto& overlay = EditorAccess::dropOverlay (*editor);
+        auto& overlay = EditorAccess::reference (*editor).dropOverlay();
         auto& root = EditorAccess::contentRoot (*editor);
         const juce::StringArray files { wav().getFullPathName() };
         EXPECT_FALSE (overlay.isVisible());
@@ -257,7 +257,7 @@ namespace
 
     TEST_F (EditorReference, OverlayPaintsItsFrameAndMessage)
     {
-        auto& overlay = EditorAccess::dropOverlay (*editor);
+        auto& overlay = EditorAccess::reference (*editor).dropOverlay();
         EXPECT_EQ (overlay.getMessage(), "Drop to load as reference");
         overlay.setBounds (0, 0, 400, 200);
         const auto image = overlay.createComponentSnapshot (overlay.getLocalBounds(), true, 1.0f);

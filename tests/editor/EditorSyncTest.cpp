@@ -150,7 +150,7 @@ TEST_F (EditorSync, ASampleRateChangeRequestsTheLoopAudioOnce)
     // A 2 s file cut at the host's rate: the new rate brings one new loop of the new length.
     const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("rate.wav");
     ASSERT_TRUE (AudioFiles::write (file, AudioFiles::Format::wav, 44100.0, 2, 88200, [] (int, juce::int64) { return 0.1f; }));
-    auto& panel = EditorAccess::referencePanel (*editor);
+    auto& panel = EditorAccess::reference (*editor).panel();
     auto& player = fixture.processor->referencePlayer;
     panel.openReferenceFile (file.getFullPathName());
     ASSERT_TRUE (pumpUntil ([&] { return player.lengthSamples.load() == 88200; }, 20000));
@@ -267,7 +267,7 @@ TEST_F (EditorSync, TheReferencePillsFollowWhichReferenceIsInEffect)
         { true, 0, true, false, true, false, true },  // a present side-chain wins unless File is chosen
         { true, 1, true, true, false, true, true },
     };
-    auto& panel = EditorAccess::referencePanel (*editor);
+    auto& panel = EditorAccess::reference (*editor).panel();
     for (const auto& c : cases)
     {
         fixture.processor->referencePlayer.hasBuffer.store (c.buffer);

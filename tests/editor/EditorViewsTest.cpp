@@ -19,7 +19,7 @@ TEST (EditorViews, TheAnalyserOpensWithItsStoredSettingsAndEveryViewGetsTheProce
     EXPECT_TRUE (spectrum.isVisible());
 
     juce::Component* views[] = { &spectrum, &EditorAccess::oscilloscope (editor), &EditorAccess::waterfall (editor),
-                                 &EditorAccess::stereoPanel (editor), &EditorAccess::lufsPanel (editor) };
+                                 &EditorAccess::sideColumn (editor).stereoPanel(), &EditorAccess::sideColumn (editor).lufsPanel() };
     ASSERT_TRUE (pumpUntil ([&]
     {
         for (auto* v : views)

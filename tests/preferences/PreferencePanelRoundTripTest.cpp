@@ -185,7 +185,7 @@ namespace
             const auto pressCloses = [this] (juce::Button& pill)
             {
                 PrefsTest::click (pill);
-                return pumpUntil ([this] { return EditorAccess::preferencePanel (*editor) == nullptr; });
+                return pumpUntil ([this] { return EditorAccess::overlays (*editor).preferences() == nullptr; });
             };
 
             switch (ending)
@@ -204,7 +204,7 @@ namespace
 
         auto& spectrum() { return EditorAccess::spectrum (*editor); }
         auto& scope() { return EditorAccess::oscilloscope (*editor); }
-        auto& lufs() { return EditorAccess::lufsPanel (*editor); }
+        auto& lufs() { return EditorAccess::sideColumn (*editor).lufsPanel(); }
 
         ScopedPalette palette;
         EditorFixture fixture;
@@ -403,7 +403,7 @@ namespace
               { true, true, none }, { false, false, none }, { false, false, none },
               "onResetOnPlayChange", { 1 }, { 0 }, { 0 } },
             { "GoniometerDisplay", 4, [] (OpenPanel& p, PrefsTest::MouseSeam&) { PrefsTest::choose (M::mode (Panel::metersTab (*p.panel)), 2); },
-              [] (OpenPanel& p) { return static_cast<int> (EditorAccess::stereoPanel (*p.editor).getGoniometerMode()); },
+              [] (OpenPanel& p) { return static_cast<int> (EditorAccess::sideColumn (*p.editor).stereoPanel().getGoniometerMode()); },
               storedKey (K::goniometerMode), nullptr,
               { 1, 1, none }, { 0, 0, none }, { 0, 0, none },
               "onGoniometerModeChange", { 1 }, { 0 }, { 0 } },
@@ -560,7 +560,7 @@ namespace
             { "dB cursor", p.scope().isDbCursorEnabled(), false },
             { "LUFS min", (double) p.lufs().getScaleMin(), -18.0 },
             { "LUFS target", (double) p.lufs().getTargetLufs(), -10.0 },
-            { "goniometer", static_cast<int> (EditorAccess::stereoPanel (*p.editor).getGoniometerMode()), 0 },
+            { "goniometer", static_cast<int> (EditorAccess::sideColumn (*p.editor).stereoPanel().getGoniometerMode()), 0 },
         };
         for (const auto& l : live)
             expectValue (l.value, l.expected, l.what);

@@ -31,15 +31,15 @@ namespace
         PreferencePanel& open()
         {
             editor->togglePreferences();
-            auto& panel = EditorAccess::preferencePanel (*editor);
+            auto* panel = EditorAccess::overlays (*editor).preferences();
             EXPECT_NE (panel, nullptr);
             return *panel;
         }
 
         bool closed()
         {
-            return pumpUntil ([&] { return EditorAccess::preferencePanel (*editor) == nullptr
-                                        && EditorAccess::panelBackdrop (*editor) == nullptr; });
+            return pumpUntil ([&] { return EditorAccess::overlays (*editor).preferences() == nullptr
+                                        && EditorAccess::overlays (*editor).backdrop() == nullptr; });
         }
     };
 
@@ -151,7 +151,7 @@ namespace
         auto& panel = open();
         PrefsTest::click (Panel::resetButton (panel));
         pumpPendingMessages();
-        ASSERT_NE (EditorAccess::preferencePanel (*editor), nullptr);
+        ASSERT_NE (EditorAccess::overlays (*editor).preferences(), nullptr);
         EXPECT_TRUE (panel.isVisible());
 
         PrefsTest::click (Panel::saveButton (panel));

@@ -16,26 +16,15 @@ struct TestAccess<ZandrelAudioProcessorEditor>
     static auto& spectrum (Editor& e) { return e.spectrumAnalyzer; }
     static auto& oscilloscope (Editor& e) { return e.oscilloscopeView; }
     static auto& waterfall (Editor& e) { return e.waterfallView; }
-    static auto& stereoPanel (Editor& e) { return e.stereoMeteringPanel; }
-    static auto& lufsPanel (Editor& e) { return e.lufsMeterPanel; }
-    static auto& referencePanel (Editor& e) { return e.referencePanel; }
-    static auto& divider (Editor& e) { return e.panelDivider; }
     static auto& performanceDisplay (Editor& e) { return e.performanceDisplay; }
-    static auto& dropOverlay (Editor& e) { return e.dropOverlay; }
     static auto& presetManager (Editor& e) { return e.presetManager; }
     static auto& displayStateBinder (Editor& e) { return e.displayStateBinder; }
-    static auto& preferencePanel (Editor& e) { return e.preferencePanel; }
-    static auto& calibrationPanel (Editor& e) { return e.calibrationPanel; }
-    static auto& aboutPanel (Editor& e) { return e.aboutPanel; }
-    static auto& panelBackdrop (Editor& e) { return e.panelBackdrop; }
-    static auto& gameOverlay (Editor& e) { return e.gameOverlay; }
+    static const EditorOverlays& overlays (Editor& e) { return e.overlays; }
+    static EditorSideColumn& sideColumn (Editor& e) { return e.sideColumn; }
+    static EditorReference& reference (Editor& e) { return e.reference; }
     static auto& startSnapshotHintTimer (Editor& e) { return e.startSnapshotHintTimer; }
     static float uiScale (Editor& e) { return e.uiScale; }
     static float textScale (Editor& e) { return e.textScale; }
-    static int& meteringPanelWidth (Editor& e) { return e.meteringPanelWidth; }
-    static bool& meteringVisible (Editor& e) { return e.meteringVisible; }
-    static bool& lufsVisible (Editor& e) { return e.lufsVisible; }
-    static bool& referencePanelVisible (Editor& e) { return e.referencePanelVisible; }
     static int lastStateGeneration (Editor& e) { return e.lastStateGeneration; }
 };
 

@@ -66,7 +66,7 @@ public:
     PreferencePanel* openPreferences()
     {
         editor->togglePreferences();
-        return EditorAccess::preferencePanel (*editor).get();
+        return EditorAccess::overlays (*editor).preferences();
     }
 
     /** Usage events of that name received so far. */

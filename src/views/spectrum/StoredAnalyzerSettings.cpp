@@ -14,7 +14,7 @@ namespace
     // Slopes that lines 0 to 3 take when the file stores neither their slope nor a line count.
     constexpr float fixedSlopes[] = { 0.0f, -3.0f, -4.5f, -6.0f };
 
-    void loadReferenceLine (const juce::PropertiesFile& file, ISpectrumDisplaySettings& settings, int i,
+    void loadReferenceLine (const juce::PropertySet& file, ISpectrumDisplaySettings& settings, int i,
                             bool countStored)
     {
         const auto slopeKey = K::refLine (i, "Slope");
@@ -86,7 +86,7 @@ void saveAnalyzerSettings (ISpectrumDisplaySettings& settings)
     }
 }
 
-void loadThemeColours (juce::PropertiesFile& file, IColorSettings& colours)
+void loadThemeColours (const juce::PropertySet& file, IColorSettings& colours)
 {
     const auto theme = ThemePalette::currentTheme;
     loadThemeColour (file, theme, K::midColour, [&] (juce::Colour c) { colours.setMidColour (c); });
@@ -98,58 +98,60 @@ void loadThemeColours (juce::PropertiesFile& file, IColorSettings& colours)
 void loadAnalyzerSettings (ISpectrumDisplaySettings& settings)
 {
     auto handle = open();
-    auto* file = handle.get();
-    if (file == nullptr)
-        return;
+    if (auto* file = handle.get())
+        loadAnalyzerSettings (*file, settings);
+}
 
-    if (file->containsKey (K::minDb))
-        settings.setDbRange (readStoredFloat (*file, K::minDb, -90.0f), readStoredFloat (*file, K::maxDb, 3.0f));
+void loadAnalyzerSettings (const juce::PropertySet& stored, ISpectrumDisplaySettings& settings)
+{
+    if (stored.containsKey (K::minDb))
+        settings.setDbRange (readStoredFloat (stored, K::minDb, -90.0f), readStoredFloat (stored, K::maxDb, 3.0f));
 
-    if (file->containsKey (K::minFreq))
-        settings.setFrequencyRange (readStoredFloat (*file, K::minFreq, 20.0f), readStoredFloat (*file, K::maxFreq, 20000.0f));
+    if (stored.containsKey (K::minFreq))
+        settings.setFrequencyRange (readStoredFloat (stored, K::minFreq, 20.0f), readStoredFloat (stored, K::maxFreq, 20000.0f));
 
-    settings.setFollowNyquist (file->getBoolValue (K::followNyquist, true));
+    settings.setFollowNyquist (stored.getBoolValue (K::followNyquist, true));
 
-    loadThemeColours (*file, settings);
+    loadThemeColours (stored, settings);
 
-    if (file->containsKey (K::smoothingMode))
-        settings.setSmoothingMode (file->getIntValue (K::smoothingMode, 0));
-    if (file->containsKey (K::fftOrder))
-        settings.setFftOrder (file->getIntValue (K::fftOrder, 13));
-    if (file->containsKey (K::overlapFactor))
-        settings.setOverlapFactor (file->getIntValue (K::overlapFactor, 4));
-    if (file->containsKey (K::curveDecay))
-        settings.setCurveDecay (readStoredFloat (*file, K::curveDecay, 0.95f));
-    if (file->containsKey (K::slopeDb))
-        settings.setSlopeDb (readStoredFloat (*file, K::slopeDb, 0.0f));
+    if (stored.containsKey (K::smoothingMode))
+        settings.setSmoothingMode (stored.getIntValue (K::smoothingMode, 0));
+    if (stored.containsKey (K::fftOrder))
+        settings.setFftOrder (stored.getIntValue (K::fftOrder, 13));
+    if (stored.containsKey (K::overlapFactor))
+        settings.setOverlapFactor (stored.getIntValue (K::overlapFactor, 4));
+    if (stored.containsKey (K::curveDecay))
+        settings.setCurveDecay (readStoredFloat (stored, K::curveDecay, 0.95f));
+    if (stored.containsKey (K::slopeDb))
+        settings.setSlopeDb (readStoredFloat (stored, K::slopeDb, 0.0f));
 
-    if (file->containsKey (K::fillMode))
-        settings.setFillMode (file->getIntValue (K::fillMode, 0));
-    else if (file->containsKey (K::solidFill))
-        settings.setFillMode (file->getBoolValue (K::solidFill, false) ? 2 : 0);
+    if (stored.containsKey (K::fillMode))
+        settings.setFillMode (stored.getIntValue (K::fillMode, 0));
+    else if (stored.containsKey (K::solidFill))
+        settings.setFillMode (stored.getBoolValue (K::solidFill, false) ? 2 : 0);
 
-    if (file->containsKey (K::showTooltip))
-        settings.setShowTooltip (file->getBoolValue (K::showTooltip, true));
-    if (file->containsKey (K::interpolation))
-        settings.setInterpolation (file->getBoolValue (K::interpolation, false));
-    if (file->containsKey (K::curveSimplify))
-        settings.setCurveSimplify (file->getBoolValue (K::curveSimplify, false));
-    if (file->containsKey (K::frequencyScale))
-        settings.setFrequencyScale (file->getIntValue (K::frequencyScale, 0) == 1 ? 1 : 0);
+    if (stored.containsKey (K::showTooltip))
+        settings.setShowTooltip (stored.getBoolValue (K::showTooltip, true));
+    if (stored.containsKey (K::interpolation))
+        settings.setInterpolation (stored.getBoolValue (K::interpolation, false));
+    if (stored.containsKey (K::curveSimplify))
+        settings.setCurveSimplify (stored.getBoolValue (K::curveSimplify, false));
+    if (stored.containsKey (K::frequencyScale))
+        settings.setFrequencyScale (stored.getIntValue (K::frequencyScale, 0) == 1 ? 1 : 0);
 
-    const bool countStored = file->containsKey (K::refLineCount);
+    const bool countStored = stored.containsKey (K::refLineCount);
     int linesToLoad = 4;
     if (countStored)
     {
-        linesToLoad = juce::jlimit (0, numStoredReferenceLines, file->getIntValue (K::refLineCount, 4));
+        linesToLoad = juce::jlimit (0, numStoredReferenceLines, stored.getIntValue (K::refLineCount, 4));
         settings.setNumLines (linesToLoad);
     }
-    else if (file->containsKey (K::refLine (0, "Enabled")))
+    else if (stored.containsKey (K::refLine (0, "Enabled")))
     {
         settings.setNumLines (4);
     }
 
     for (int i = 0; i < linesToLoad; ++i)
-        loadReferenceLine (*file, settings, i, countStored);
+        loadReferenceLine (stored, settings, i, countStored);
 }
 }

@@ -14,7 +14,9 @@ namespace AppSettings
 
     /** Applies the block in one access; writes nothing. Absent keys leave the values as they are. */
     void loadAnalyzerSettings (ISpectrumDisplaySettings& settings);
+    /** The same from keys read before: a file whose access the caller holds, or a copy of one. */
+    void loadAnalyzerSettings (const juce::PropertySet& stored, ISpectrumDisplaySettings& settings);
 
     /** Applies the current theme's stored trace colours from a file whose access the caller holds. */
-    void loadThemeColours (juce::PropertiesFile& file, IColorSettings& colours);
+    void loadThemeColours (const juce::PropertySet& file, IColorSettings& colours);
 }
