@@ -20,6 +20,13 @@ const juce::StringArray StereoMeteringPanel::octaveLabels { "31", "63", "125", "
 
 StereoMeteringPanel::StereoMeteringPanel() : AudioVisualizerBase (8192, 8192) {}
 
+juce::String StereoMeteringPanel::formatCorrelation (float value)
+{
+    // A value decaying toward zero from below would otherwise read -0.00.
+    auto text = juce::String (value, 2);
+    return text == "-0.00" ? juce::String ("0.00") : text;
+}
+
 StereoMeteringPanel::~StereoMeteringPanel()
 {
     stopTimer();
@@ -262,7 +269,7 @@ void StereoMeteringPanel::drawCorrelationSection (juce::Graphics& g)
     g.drawText ("+1", x + w - lw, labelY, lw, lr, juce::Justification::centredRight, false);
 
     g.setColour (ThemePalette::text);
-    g.drawText (juce::String (c, 2), barArea, juce::Justification::centred, false);
+    g.drawText (formatCorrelation (c), barArea, juce::Justification::centred, false);
 }
 
 void StereoMeteringPanel::drawOctaveSection (juce::Graphics& g)

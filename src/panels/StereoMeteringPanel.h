@@ -42,6 +42,9 @@ public:
 
     static const juce::StringArray octaveLabels;
 
+    /** The correlation as drawn in its bar: two decimals, and a value that rounds to zero reads 0.00. */
+    static juce::String formatCorrelation (float value);
+
 protected:
     void render (juce::Graphics&) override;
     void processNewData (int numNewSamples) override;
