@@ -49,22 +49,35 @@ namespace
         c.paintEntireComponent (g, false);
     }
 
-    // A tone on both channels as the end-to-end run plays it: 1250 Hz at -12 dBFS.
-    struct StereoTone
+    // A tone on both channels as the end-to-end run plays it (1250 Hz at -12 dBFS), or fresh
+    // partly correlated noise in every block, which moves every reading in every frame.
+    struct StereoSignal
     {
         juce::AudioBuffer<float> next (int n)
         {
             juce::AudioBuffer<float> block (2, n);
             for (int i = 0; i < n; ++i, ++sample)
             {
-                const auto v = (float) (0.25 * std::sin (juce::MathConstants<double>::twoPi * 1250.0 * (double) sample / 48000.0));
-                block.setSample (0, i, v);
-                block.setSample (1, i, v);
+                if (noise)
+                {
+                    const auto l = dist (rng), side = dist (rng);
+                    block.setSample (0, i, l);
+                    block.setSample (1, i, 0.8f * l + 0.2f * side);
+                }
+                else
+                {
+                    const auto v = (float) (0.25 * std::sin (juce::MathConstants<double>::twoPi * 1250.0 * (double) sample / 48000.0));
+                    block.setSample (0, i, v);
+                    block.setSample (1, i, v);
+                }
             }
             return block;
         }
 
+        bool noise = false;
         long long sample = 0;
+        std::mt19937 rng { 3 };
+        std::uniform_real_distribution<float> dist { -0.5f, 0.5f };
     };
 }
 
@@ -127,9 +140,9 @@ static void BM_StereoPanelTick (benchmark::State& state)
 }
 BENCHMARK (BM_StereoPanelTick)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "polar" })->Unit (benchmark::kMicrosecond);
 
-// The paint alone of the frame a playing tone gives: each iteration runs one tick with a new 16 ms
-// block untimed, then times the paint, then one opaque fill of an image of the same size apart, so
-// that "xFill" compares the two under the same load of the machine.
+// The paint alone of the frame a playing tone (or noise) gives: each iteration runs one tick with a
+// new 16 ms block untimed, then times the paint, then one opaque fill of an image of the same size
+// apart, so that "xFill" compares the two under the same load of the machine.
 static void BM_StereoPanelPaint (benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -143,10 +156,11 @@ static void BM_StereoPanelPaint (benchmark::State& state)
     panel.setGoniometerMode (state.range (1) == 1 ? GoniometerMode::Polar : GoniometerMode::Lissajous);
     juce::Image target (juce::Image::RGB, juce::roundToInt (180 * scale), juce::roundToInt (600 * scale), true);
     juce::Image fillTarget (juce::Image::RGB, target.getWidth(), target.getHeight(), true);
-    StereoTone tone;
+    StereoSignal signal;
+    signal.noise = state.range (2) == 1;
     for (int i = 0; i < 40; ++i)
     {
-        panel.pushSamples (tone.next (tickSamples));
+        panel.pushSamples (signal.next (tickSamples));
         panel.timerCallback();
         paintAt (panel, target, scale);
     }
@@ -154,7 +168,7 @@ static void BM_StereoPanelPaint (benchmark::State& state)
     double paintSeconds = 0.0, fillSeconds = 0.0;
     for (auto _ : state)
     {
-        panel.pushSamples (tone.next (tickSamples));
+        panel.pushSamples (signal.next (tickSamples));
         panel.timerCallback();
 
         const auto start = Clock::now();
@@ -177,8 +191,8 @@ static void BM_StereoPanelPaint (benchmark::State& state)
         state.counters["xFill"] = paintSeconds / fillSeconds;
 }
 BENCHMARK (BM_StereoPanelPaint)
-    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
-    ->ArgNames ({ "scale", "polar" })
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "polar", "noise" })
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond);
 
