@@ -1,5 +1,7 @@
 #include "panels/Goniometer.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Goniometer
@@ -77,45 +79,92 @@ std::optional<juce::Point<int>> lissajousPixel (float left, float right, int w, 
     return juce::Point<int> ((int) std::nearbyint (x), (int) std::nearbyint (y));
 }
 
-void drawLissajous (juce::Image& trace, juce::Colour background, juce::Colour dotColour,
+bool drawLissajous (juce::Image& trace, juce::Colour background, juce::Colour dotColour,
                     const float* leftRing, const float* rightRing, int ringLength, int start) noexcept
 {
     if (! trace.isValid())
-        return;
+        return false;
 
     const auto w = trace.getWidth();
     const auto h = trace.getHeight();
     juce::Image::BitmapData data (trace, juce::Image::BitmapData::readWrite);
 
-    const auto fadeColour = background.withAlpha ((juce::uint8) 38).getPixelARGB(); // premultiplied
-    for (int y = 0; y < h; ++y)
-    {
-        auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
-        for (int x = 0; x < w; ++x)
-            line[x].blend (fadeColour);
-    }
-
+    static constexpr int numDots = samplesPerUpdate / dotStride;
     static constexpr float kernel[3][3] = { { 0.15f, 0.45f, 0.15f }, { 0.45f, 1.0f, 0.45f }, { 0.15f, 0.45f, 0.15f } };
 
+    std::array<juce::Point<int>, numDots> dots;
+    int numDotsOnImage = 0;
     for (int i = 0; i < samplesPerUpdate; i += dotStride)
     {
         const auto k = (start + i) % ringLength;
-        const auto centre = lissajousPixel (leftRing[k], rightRing[k], w, h);
-        if (! centre)
-            continue;
+        if (const auto centre = lissajousPixel (leftRing[k], rightRing[k], w, h))
+            dots[(size_t) numDotsOnImage++] = *centre;
+    }
 
+    // The pixels the dots touch, with their values before the call: a dot that puts back what the
+    // fade took leaves the trace as it was.
+    std::array<int, numDots * 9> touched;
+    int numTouched = 0;
+    for (int i = 0; i < numDotsOnImage; ++i)
         for (int dy = -1; dy <= 1; ++dy)
-        {
             for (int dx = -1; dx <= 1; ++dx)
             {
-                const auto px = centre->x + dx;
-                const auto py = centre->y + dy;
-                if (px < 0 || py < 0 || px >= w || py >= h)
-                    continue;
-                const auto before = data.getPixelColour (px, py);
-                data.setPixelColour (px, py, before.interpolatedWith (dotColour, kernel[dy + 1][dx + 1]));
+                const auto px = dots[(size_t) i].x + dx, py = dots[(size_t) i].y + dy;
+                if (px >= 0 && py >= 0 && px < w && py < h)
+                    touched[(size_t) numTouched++] = py * w + px;
             }
+    std::sort (touched.begin(), touched.begin() + numTouched);
+    numTouched = (int) (std::unique (touched.begin(), touched.begin() + numTouched) - touched.begin());
+
+    const auto pixelAt = [&data, w] (int index) -> juce::uint32&
+    {
+        return *reinterpret_cast<juce::uint32*> (data.getLinePointer (index / w) + (size_t) (index % w) * sizeof (juce::uint32));
+    };
+    std::array<juce::uint32, numDots * 9> before;
+    for (int i = 0; i < numTouched; ++i)
+        before[(size_t) i] = pixelAt (touched[(size_t) i]);
+
+    // The fade is the pixel blend of the premultiplied background at alpha 38, written out on
+    // whole words so that the compiler can run it on several pixels at a time.
+    const auto fadeColour = background.withAlpha ((juce::uint8) 38).getPixelARGB();
+    const auto fadeEven = fadeColour.getEvenBytes();
+    const auto fadeOdd = fadeColour.getOddBytes();
+    const auto keep = (juce::uint32) (0x100 - fadeColour.getAlpha());
+    const auto fade = [=] (juce::uint32 p) noexcept
+    {
+        const auto clamp = [] (juce::uint32 x) { return (x | (0x01000100 - ((x >> 8) & 0x00ff00ff))) & 0x00ff00ff; };
+        const auto even = fadeEven + (((p & 0x00ff00ff) * keep >> 8) & 0x00ff00ff);
+        const auto odd = fadeOdd + ((((p >> 8) & 0x00ff00ff) * keep >> 8) & 0x00ff00ff);
+        return clamp (even) | (clamp (odd) << 8);
+    };
+
+    int faded = 0;
+    for (int y = 0; y < h; ++y)
+    {
+        auto* line = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
+        for (int x = 0; x < w; ++x)
+        {
+            const auto p = fade (line[x]);
+            faded += p != line[x] ? 1 : 0;
+            line[x] = p;
         }
     }
+
+    for (int i = 0; i < numDotsOnImage; ++i)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+            {
+                const auto px = dots[(size_t) i].x + dx, py = dots[(size_t) i].y + dy;
+                if (px >= 0 && py >= 0 && px < w && py < h)
+                    data.setPixelColour (px, py, data.getPixelColour (px, py).interpolatedWith (dotColour, kernel[dy + 1][dx + 1]));
+            }
+
+    for (int i = 0; i < numTouched; ++i)
+    {
+        if (pixelAt (touched[(size_t) i]) != before[(size_t) i])
+            return true;
+        faded -= fade (before[(size_t) i]) != before[(size_t) i] ? 1 : 0;
+    }
+    return faded > 0;
 }
 }
