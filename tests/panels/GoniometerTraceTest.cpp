@@ -16,8 +16,8 @@ namespace
         juce::Colour background;
     };
 
-    // The trace's fade on whole words equals the renderer's pixel blend of the background at
-    // alpha 38, for every value of every component.
+    // The trace's fade, 16 bytes at a time and the rest one by one, equals the renderer's pixel
+    // blend of the background at alpha 38, for every value of every component.
     TEST (GoniometerTrace, TheFadeIsThePixelBlendForEveryValue)
     {
         const FadeCase cases[] = {
@@ -28,17 +28,17 @@ namespace
 
         for (const auto& c : cases)
         {
-            juce::Image trace (juce::Image::ARGB, 256, 4, false, juce::SoftwareImageType());
+            // 257 pixels a row: 64 steps of 16 bytes and one pixel after them.
+            juce::Image trace (juce::Image::ARGB, 257, 4, false, juce::SoftwareImageType());
             {
                 const juce::Image::BitmapData data (trace, juce::Image::BitmapData::readWrite);
                 for (int y = 0; y < 4; ++y)
-                    for (int x = 0; x < 256; ++x)
+                    for (int x = 0; x < 257; ++x)
                     {
-                        // Every component value, opaque in three rows and at every alpha in the last.
-                        const auto a = (juce::uint8) (y == 3 ? juce::jmax (x, 1) : 255);
+                        // Every byte value in every component; opaque in the first row.
+                        const auto v = (juce::uint8) (x + 67 * y);
                         juce::PixelARGB p;
-                        p.setARGB (a, juce::jmin ((juce::uint8) x, a), juce::jmin ((juce::uint8) (255 - x), a),
-                                   juce::jmin ((juce::uint8) ((x * 7 + y * 50) & 255), a));
+                        p.setARGB (y == 0 ? (juce::uint8) 255 : (juce::uint8) (v * 3), v, (juce::uint8) (255 - v), (juce::uint8) (v * 7));
                         reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->set (p);
                     }
             }
@@ -48,7 +48,7 @@ namespace
                 const juce::Image::BitmapData data (expected, juce::Image::BitmapData::readWrite);
                 const auto fade = c.background.withAlpha ((juce::uint8) 38).getPixelARGB();
                 for (int y = 0; y < 4; ++y)
-                    for (int x = 0; x < 256; ++x)
+                    for (int x = 0; x < 257; ++x)
                         reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->blend (fade);
             }
 
@@ -68,36 +68,40 @@ namespace
             left[i] = (float) std::sin ((double) i * 0.37) * 0.6f;
             right[i] = (float) std::cos ((double) i * 0.11) * 0.5f;
         }
-        const juce::Colour background (0xff1e1f26), dot (0xff43d17a);
+        const juce::Colour background (0xff1e1f26);
         const float kernel[3][3] = { { 0.15f, 0.45f, 0.15f }, { 0.45f, 1.0f, 0.45f }, { 0.15f, 0.45f, 0.15f } };
-        juce::Image trace (juce::Image::ARGB, 60, 60, false, juce::SoftwareImageType());
-        trace.clear (trace.getBounds(), background);
 
-        for (int tick = 0; tick < 6; ++tick)
+        for (const auto dot : { juce::Colour (0xff43d17a), juce::Colour (0x9043d17a) }) // opaque and translucent
         {
-            auto expected = trace.createCopy();
-            {
-                const juce::Image::BitmapData data (expected, juce::Image::BitmapData::readWrite);
-                const auto fade = background.withAlpha ((juce::uint8) 38).getPixelARGB();
-                for (int y = 0; y < 60; ++y)
-                    for (int x = 0; x < 60; ++x)
-                        reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->blend (fade);
-                for (int i = 0; i < Goniometer::samplesPerUpdate; i += Goniometer::dotStride)
-                {
-                    const auto k = (size_t) ((tick * 100 + i) % Goniometer::samplesPerUpdate);
-                    const auto centre = Goniometer::lissajousPixel (left[k], right[k], 60, 60);
-                    for (int dy = -1; centre && dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx)
-                        {
-                            const auto x = centre->x + dx, y = centre->y + dy;
-                            if (juce::isPositiveAndBelow (x, 60) && juce::isPositiveAndBelow (y, 60))
-                                data.setPixelColour (x, y, data.getPixelColour (x, y).interpolatedWith (dot, kernel[dy + 1][dx + 1]));
-                        }
-                }
-            }
+            juce::Image trace (juce::Image::ARGB, 60, 60, false, juce::SoftwareImageType());
+            trace.clear (trace.getBounds(), background);
 
-            EXPECT_TRUE (Goniometer::drawLissajous (trace, background, dot, left.data(), right.data(), (int) left.size(), tick * 100));
-            EXPECT_EQ (UiTest::imageDifference (trace, expected), "") << tick;
+            for (int tick = 0; tick < 6; ++tick)
+            {
+                auto expected = trace.createCopy();
+                {
+                    const juce::Image::BitmapData data (expected, juce::Image::BitmapData::readWrite);
+                    const auto fade = background.withAlpha ((juce::uint8) 38).getPixelARGB();
+                    for (int y = 0; y < 60; ++y)
+                        for (int x = 0; x < 60; ++x)
+                            reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->blend (fade);
+                    for (int i = 0; i < Goniometer::samplesPerUpdate; i += Goniometer::dotStride)
+                    {
+                        const auto k = (size_t) ((tick * 100 + i) % Goniometer::samplesPerUpdate);
+                        const auto centre = Goniometer::lissajousPixel (left[k], right[k], 60, 60);
+                        for (int dy = -1; centre && dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx)
+                            {
+                                const auto x = centre->x + dx, y = centre->y + dy;
+                                if (juce::isPositiveAndBelow (x, 60) && juce::isPositiveAndBelow (y, 60))
+                                    data.setPixelColour (x, y, data.getPixelColour (x, y).interpolatedWith (dot, kernel[dy + 1][dx + 1]));
+                            }
+                    }
+                }
+
+                EXPECT_TRUE (Goniometer::drawLissajous (trace, background, dot, left.data(), right.data(), (int) left.size(), tick * 100));
+                EXPECT_EQ (UiTest::imageDifference (trace, expected), "") << tick << ", " << dot.toDisplayString (true);
+            }
         }
     }
 
