@@ -1,8 +1,8 @@
 // The meter panels: the correlation analysis beside the two bare order-13 transforms it runs, one
-// stereo-panel tick (analysis, goniometer update and paint) in both modes, the stereo panel's paint
-// alone after each tick of a tone, and one loudness-panel paint, each at scales 1 and 2 beside an
-// opaque fill of the same area.
+// stereo-panel tick (analysis, goniometer update and paint) in both modes, and one loudness-panel
+// paint, each at scales 1 and 2 beside an opaque fill of the same area.
 // Run: ZandrelBench --benchmark_filter='Correlation|BareFft|StereoPanel|LufsPanel|PanelFill'
+#include "BesideFill.h"
 #include "panels/LufsMeterPanel.h"
 #include "panels/StereoCorrelationAnalyzer.h"
 #include "panels/StereoMeteringPanel.h"
@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include <chrono>
 #include <random>
 #include <vector>
 
@@ -47,6 +46,17 @@ namespace
         juce::Graphics g (target);
         g.addTransform (juce::AffineTransform::scale (scale));
         c.paintEntireComponent (g, false);
+    }
+
+    /** Visible, drawn at the scale, 180 x 600 at 48 kHz, in the given mode; its timer stopped. */
+    void prepareStereoPanel (StereoMeteringPanel& panel, float scale, bool polar)
+    {
+        panel.stopTimer();
+        panel.setVisible (true);
+        panel.setTransform (juce::AffineTransform::scale (scale));
+        panel.setSize (180, 600);
+        panel.setSampleRate (48000.0);
+        panel.setGoniometerMode (polar ? GoniometerMode::Polar : GoniometerMode::Lissajous);
     }
 
     // A tone on both channels as the end-to-end run plays it (1250 Hz at -12 dBFS), or fresh
@@ -116,12 +126,7 @@ static void BM_StereoPanelTick (benchmark::State& state)
 {
     const auto scale = (float) state.range (0);
     StereoMeteringPanel panel;
-    panel.stopTimer();
-    panel.setVisible (true);
-    panel.setTransform (juce::AffineTransform::scale (scale));
-    panel.setSize (180, 600);
-    panel.setSampleRate (48000.0);
-    panel.setGoniometerMode (state.range (1) == 1 ? GoniometerMode::Polar : GoniometerMode::Lissajous);
+    prepareStereoPanel (panel, scale, state.range (1) == 1);
     juce::Image target (juce::Image::RGB, juce::roundToInt (180 * scale), juce::roundToInt (600 * scale), true);
     const auto block = stereoBlock (tickSamples);
     for (int i = 0; i < 12; ++i)
@@ -141,54 +146,32 @@ static void BM_StereoPanelTick (benchmark::State& state)
 BENCHMARK (BM_StereoPanelTick)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "polar" })->Unit (benchmark::kMicrosecond);
 
 // The paint alone of the frame a playing tone (or noise) gives: each iteration runs one tick with a
-// new 16 ms block untimed, then times the paint, then one opaque fill of an image of the same size
-// apart, so that "xFill" compares the two under the same load of the machine.
+// new 16 ms block untimed, then the paint is timed beside a fill of the same image.
 static void BM_StereoPanelPaint (benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     const auto scale = (float) state.range (0);
     StereoMeteringPanel panel;
-    panel.stopTimer();
-    panel.setVisible (true);
-    panel.setTransform (juce::AffineTransform::scale (scale));
-    panel.setSize (180, 600);
-    panel.setSampleRate (48000.0);
-    panel.setGoniometerMode (state.range (1) == 1 ? GoniometerMode::Polar : GoniometerMode::Lissajous);
+    prepareStereoPanel (panel, scale, state.range (1) == 1);
     juce::Image target (juce::Image::RGB, juce::roundToInt (180 * scale), juce::roundToInt (600 * scale), true);
     juce::Image fillTarget (juce::Image::RGB, target.getWidth(), target.getHeight(), true);
     StereoSignal signal;
     signal.noise = state.range (2) == 1;
+    const auto tick = [&]
+    {
+        panel.pushSamples (signal.next (tickSamples));
+        panel.timerCallback();
+    };
     for (int i = 0; i < 40; ++i)
     {
-        panel.pushSamples (signal.next (tickSamples));
-        panel.timerCallback();
+        tick();
         paintAt (panel, target, scale);
     }
 
-    double paintSeconds = 0.0, fillSeconds = 0.0;
-    for (auto _ : state)
+    timeBesideFill (state, fillTarget, tick, [&]
     {
-        panel.pushSamples (signal.next (tickSamples));
-        panel.timerCallback();
-
-        const auto start = Clock::now();
         paintAt (panel, target, scale);
         benchmark::DoNotOptimize (target.getPixelData());
-        const auto painted = Clock::now();
-        {
-            juce::Graphics g (fillTarget);
-            g.fillAll (juce::Colour (0xff101216));
-        }
-        benchmark::DoNotOptimize (fillTarget.getPixelData());
-        const auto filled = Clock::now();
-
-        const auto paint = std::chrono::duration<double> (painted - start).count();
-        state.SetIterationTime (paint);
-        paintSeconds += paint;
-        fillSeconds += std::chrono::duration<double> (filled - painted).count();
-    }
-    if (fillSeconds > 0.0)
-        state.counters["xFill"] = paintSeconds / fillSeconds;
+    });
 }
 BENCHMARK (BM_StereoPanelPaint)
     ->ArgsProduct ({ { 1, 2 }, { 0, 1 }, { 0, 1 } })
