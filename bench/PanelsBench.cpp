@@ -47,6 +47,48 @@ namespace
         g.addTransform (juce::AffineTransform::scale (scale));
         c.paintEntireComponent (g, false);
     }
+
+    /** Visible, drawn at the scale, 180 x 600 at 48 kHz, in the given mode; its timer stopped. */
+    void prepareStereoPanel (StereoMeteringPanel& panel, float scale, bool polar)
+    {
+        panel.stopTimer();
+        panel.setVisible (true);
+        panel.setTransform (juce::AffineTransform::scale (scale));
+        panel.setSize (180, 600);
+        panel.setSampleRate (48000.0);
+        panel.setGoniometerMode (polar ? GoniometerMode::Polar : GoniometerMode::Lissajous);
+    }
+
+    // A tone on both channels as the end-to-end run plays it (1250 Hz at -12 dBFS), or fresh
+    // partly correlated noise in every block, which moves every reading in every frame.
+    struct StereoSignal
+    {
+        juce::AudioBuffer<float> next (int n)
+        {
+            juce::AudioBuffer<float> block (2, n);
+            for (int i = 0; i < n; ++i, ++sample)
+            {
+                if (noise)
+                {
+                    const auto l = dist (rng), side = dist (rng);
+                    block.setSample (0, i, l);
+                    block.setSample (1, i, 0.8f * l + 0.2f * side);
+                }
+                else
+                {
+                    const auto v = (float) (0.25 * std::sin (juce::MathConstants<double>::twoPi * 1250.0 * (double) sample / 48000.0));
+                    block.setSample (0, i, v);
+                    block.setSample (1, i, v);
+                }
+            }
+            return block;
+        }
+
+        bool noise = false;
+        long long sample = 0;
+        std::mt19937 rng { 3 };
+        std::uniform_real_distribution<float> dist { -0.5f, 0.5f };
+    };
 }
 
 static void BM_CorrelationAnalysis (benchmark::State& state)
@@ -84,12 +126,7 @@ static void BM_StereoPanelTick (benchmark::State& state)
 {
     const auto scale = (float) state.range (0);
     StereoMeteringPanel panel;
-    panel.stopTimer();
-    panel.setVisible (true);
-    panel.setTransform (juce::AffineTransform::scale (scale));
-    panel.setSize (180, 600);
-    panel.setSampleRate (48000.0);
-    panel.setGoniometerMode (state.range (1) == 1 ? GoniometerMode::Polar : GoniometerMode::Lissajous);
+    prepareStereoPanel (panel, scale, state.range (1) == 1);
     juce::Image target (juce::Image::RGB, juce::roundToInt (180 * scale), juce::roundToInt (600 * scale), true);
     const auto block = stereoBlock (tickSamples);
     for (int i = 0; i < 12; ++i)
@@ -107,6 +144,40 @@ static void BM_StereoPanelTick (benchmark::State& state)
     }
 }
 BENCHMARK (BM_StereoPanelTick)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "polar" })->Unit (benchmark::kMicrosecond);
+
+// The paint alone of the frame a playing tone (or noise) gives: each iteration runs one tick with a
+// new 16 ms block untimed, then the paint is timed beside a fill of the same image.
+static void BM_StereoPanelPaint (benchmark::State& state)
+{
+    const auto scale = (float) state.range (0);
+    StereoMeteringPanel panel;
+    prepareStereoPanel (panel, scale, state.range (1) == 1);
+    juce::Image target (juce::Image::RGB, juce::roundToInt (180 * scale), juce::roundToInt (600 * scale), true);
+    juce::Image fillTarget (juce::Image::RGB, target.getWidth(), target.getHeight(), true);
+    StereoSignal signal;
+    signal.noise = state.range (2) == 1;
+    const auto tick = [&]
+    {
+        panel.pushSamples (signal.next (tickSamples));
+        panel.timerCallback();
+    };
+    for (int i = 0; i < 40; ++i)
+    {
+        tick();
+        paintAt (panel, target, scale);
+    }
+
+    timeBesideFill (state, fillTarget, tick, [&]
+    {
+        paintAt (panel, target, scale);
+        benchmark::DoNotOptimize (target.getPixelData());
+    });
+}
+BENCHMARK (BM_StereoPanelPaint)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "polar", "noise" })
+    ->UseManualTime()
+    ->Unit (benchmark::kMicrosecond);
 
 static void BM_LufsPanelPaint (benchmark::State& state)
 {

@@ -34,7 +34,8 @@ namespace Goniometer
 
     /** The pixel a sample pair lands on in a w x h trace (mid up, side right), when it is on the image. */
     std::optional<juce::Point<int>> lissajousPixel (float left, float right, int w, int h) noexcept;
-    /** Fades the trace toward the background by alpha 38 and adds 256 dots of the newest 1024 pairs. */
-    void drawLissajous (juce::Image& trace, juce::Colour background, juce::Colour dotColour,
+    /** Fades the trace toward the background by alpha 38 and adds 256 dots of the newest 1024 pairs;
+        true when any pixel changed. */
+    bool drawLissajous (juce::Image& trace, juce::Colour background, juce::Colour dotColour,
                         const float* leftRing, const float* rightRing, int ringLength, int start) noexcept;
 }

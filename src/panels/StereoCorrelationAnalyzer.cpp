@@ -1,5 +1,6 @@
 #include "panels/StereoCorrelationAnalyzer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -73,24 +74,31 @@ void StereoCorrelationAnalyzer::process (const float* leftRing, const float* rig
 StereoCorrelationAnalyzer::Sums StereoCorrelationAnalyzer::windowAndSum (const float* left, const float* right,
                                                                         int ringLength, int start) noexcept
 {
-    // One pass, oldest sample first: the stretch from start to the ring's end, then the wrapped
-    // rest. Four partial sums per quantity keep the double additions from running in one chain.
-    constexpr int lanes = 4;
-    double ll[lanes] {}, rr[lanes] {}, lr[lanes] {};
+    // Oldest sample first: the stretch from start to the ring's end, then the wrapped rest, copied
+    // into the work buffers and windowed there. Four partial sums per quantity, sample i going to
+    // sum i % 4, keep the double additions from running in one chain; each runs in sample order.
     const auto firstCount = juce::jmin (fftSize, ringLength - start);
+    std::copy (left + start, left + start + firstCount, leftData);
+    std::copy (left, left + (fftSize - firstCount), leftData + firstCount);
+    std::copy (right + start, right + start + firstCount, rightData);
+    std::copy (right, right + (fftSize - firstCount), rightData + firstCount);
 
-    for (int i = 0; i < fftSize; ++i)
+    constexpr int lanes = 4;
+    static_assert (fftSize % lanes == 0);
+    double ll[lanes] {}, rr[lanes] {}, lr[lanes] {};
+
+    for (int i = 0; i < fftSize; i += lanes)
     {
-        const auto k = i < firstCount ? start + i : i - firstCount;
-        const auto l = finiteOrZero (left[k]);
-        const auto r = finiteOrZero (right[k]);
-        leftData[i] = windowData[i] * l;
-        rightData[i] = windowData[i] * r;
-
-        const auto lane = i & (lanes - 1);
-        ll[lane] += (double) l * (double) l;
-        rr[lane] += (double) r * (double) r;
-        lr[lane] += (double) l * (double) r;
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            const auto l = finiteOrZero (leftData[i + lane]);
+            const auto r = finiteOrZero (rightData[i + lane]);
+            leftData[i + lane] = windowData[i + lane] * l;
+            rightData[i + lane] = windowData[i + lane] * r;
+            ll[lane] += (double) l * (double) l;
+            rr[lane] += (double) r * (double) r;
+            lr[lane] += (double) l * (double) r;
+        }
     }
 
     Sums sums;

@@ -1,11 +1,13 @@
 #include "panels/StereoMeteringPanel.h"
 
+#include "ui/PixelAlignedCachedImage.h"
 #include "ui/ThemePalette.h"
 #include "ui/Typography.h"
 #include "views/shared/DrawingHelpers.h"
 #include "views/shared/ViewHelpers.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -14,15 +16,54 @@ namespace
     juce::Font panelFont() { return Typography::getMonoFont (14.0f * ThemePalette::textScale); }
 
     juce::Colour correlationColour (float v) { return v >= 0.0f ? ThemePalette::accentGreen : negativeRed; }
+
+    template <typename T>
+    bool sameBits (const T& a, const T& b) noexcept
+    {
+        return std::memcmp (&a, &b, sizeof (T)) == 0;
+    }
+
+    bool nearInteger (float v) noexcept
+    {
+        return std::abs (v - std::round (v)) < 1.0e-3f;
+    }
 }
+
+/** Sees every repaint request of the panel. Inside a tick the base's request for the whole panel
+    becomes requests for the areas that changed; everything else passes. Paints as if absent. */
+class StereoMeteringPanel::RepaintGate : public juce::CachedComponentImage
+{
+public:
+    explicit RepaintGate (StereoMeteringPanel& p) : panel (p) {}
+
+    void paint (juce::Graphics& g) override { panel.paintEntireComponent (g, false); }
+    bool invalidateAll() override { return panel.passWholeRepaint(); }
+    bool invalidate (const juce::Rectangle<int>&) override { return true; }
+    void releaseResources() override {}
+
+private:
+    StereoMeteringPanel& panel;
+};
 
 const juce::StringArray StereoMeteringPanel::octaveLabels { "31", "63", "125", "250", "500", "1k", "2k", "4k", "8k", "16k" };
 
-StereoMeteringPanel::StereoMeteringPanel() : AudioVisualizerBase (8192, 8192) {}
+StereoMeteringPanel::StereoMeteringPanel() : AudioVisualizerBase (8192, 8192)
+{
+    setOpaque (true);
+    setCachedComponentImage (new RepaintGate (*this));
+}
+
+juce::String StereoMeteringPanel::formatCorrelation (float value)
+{
+    // A value decaying toward zero from below would otherwise read -0.00.
+    auto text = juce::String (value, 2);
+    return text == "-0.00" ? juce::String ("0.00") : text;
+}
 
 StereoMeteringPanel::~StereoMeteringPanel()
 {
     stopTimer();
+    setCachedComponentImage (nullptr); // the gate calls back into this panel
     activeHint.release();
 }
 
@@ -43,6 +84,7 @@ void StereoMeteringPanel::clearImage()
         return;
     goniometerImage.clear (goniometerImage.getBounds(), ThemePalette::background);
     imageBackground = ThemePalette::background;
+    ++traceGeneration;
 }
 
 int StereoMeteringPanel::ringStart (int count) const noexcept
@@ -72,8 +114,10 @@ void StereoMeteringPanel::processNewData (int numNewSamples)
         // A theme change shows as a trace cleared to the new background.
         if (ThemePalette::background != imageBackground)
             clearImage();
-        Goniometer::drawLissajous (goniometerImage, imageBackground, ThemePalette::accentGreen, left, right, length,
-                                   ringStart (Goniometer::samplesPerUpdate));
+        // A trace that faded to its rest and gets its dots where they were stays as it was.
+        if (Goniometer::drawLissajous (goniometerImage, imageBackground, ThemePalette::accentGreen, left, right, length,
+                                       ringStart (Goniometer::samplesPerUpdate)))
+            ++traceGeneration;
     }
 
     analyzer.process (left, right, length, fifo.historyWritePos, numNewSamples, sampleRate);
@@ -120,14 +164,163 @@ void StereoMeteringPanel::rebuildGoniometerImage()
     goniometerImage = fresh;
 }
 
+void StereoMeteringPanel::timerCallback()
+{
+    const juce::ScopedValueSetter<bool> tick (filteringRepaints, true);
+    AudioVisualizerBase::timerCallback();
+}
+
+StereoMeteringPanel::FrameState StereoMeteringPanel::currentFrameState() const
+{
+    FrameState state;
+    state.width = getWidth();
+    state.height = getHeight();
+    state.scale = physicalScaleOf (*this);
+    state.offset = subPixelOffsetOf (*this);
+    state.colours = { ThemePalette::background.getARGB(), ThemePalette::grid.getARGB(), ThemePalette::border.getARGB(),
+                      ThemePalette::textDim.getARGB(), ThemePalette::text.getARGB(), ThemePalette::accentGreen.getARGB() };
+    state.textScale = ThemePalette::textScale;
+    state.mode = goniometerMode;
+    state.traceGeneration = traceGeneration;
+    state.polarBins = polarBins;
+    state.correlation = getCorrelation();
+    state.octaveCorrelation = getOctaveCorrelation();
+    return state;
+}
+
+StereoMeteringPanel::Areas StereoMeteringPanel::changedAreas (const FrameState& before, const FrameState& after) const
+{
+    const auto sameLayout = before.width == after.width && before.height == after.height
+                         && sameBits (before.scale, after.scale) && sameBits (before.offset, after.offset)
+                         && before.colours == after.colours && sameBits (before.textScale, after.textScale)
+                         && before.mode == after.mode;
+    if (! sameLayout)
+        return { getLocalBounds() };
+
+    Areas areas;
+    const auto add = [&] (juce::Rectangle<int> area)
+    {
+        if (! (area = area.getIntersection (getLocalBounds())).isEmpty())
+            areas.push_back (area);
+    };
+    if (before.traceGeneration != after.traceGeneration || ! sameBits (before.polarBins, after.polarBins))
+        add (plotBounds);
+    if (! sameBits (before.correlation, after.correlation))
+        add (correlationValueArea());
+    if (! sameBits (before.octaveCorrelation, after.octaveCorrelation))
+        add (octaveBarArea());
+    return areas;
+}
+
+bool StereoMeteringPanel::passWholeRepaint()
+{
+    const auto current = currentFrameState();
+    const auto filter = filteringRepaints && getRetroAmount() <= 0.0f && getRetroTarget() <= 0.0f;
+    const auto areas = filter ? changedAreas (requestedState, current) : Areas();
+    requestedState = current;
+    if (! filter)
+        return true;
+
+    for (const auto& area : areas)
+        repaint (area);
+    return false;
+}
+
+bool StereoMeteringPanel::frameCanServe (const juce::Graphics& g, const FrameState& state) const
+{
+    // Other scales (a snapshot at twice the size) are drawn directly.
+    const auto targetScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return state.width > 0 && state.height > 0
+        && (juce::int64) state.width * state.height <= maxRetroImagePixels
+        && std::abs (targetScale - state.scale) <= 1.0e-4f * juce::jmax (1.0f, state.scale);
+}
+
+void StereoMeteringPanel::updateFrame (const FrameState& state)
+{
+    const auto size = PixelAlignedCachedImage::physicalImageSize (state.width, state.height, state.scale, state.offset);
+    Areas areas;
+    if (frameImage.isNull() || frameImage.getWidth() != size.x || frameImage.getHeight() != size.y)
+    {
+        frameImage = juce::Image (juce::Image::RGB, size.x, size.y, false, juce::SoftwareImageType());
+        areas = { getLocalBounds() };
+    }
+    else
+    {
+        areas = changedAreas (frameState, state);
+    }
+    frameState = state;
+
+    // Each area is drawn whole under its own rectangular clip: on whole device pixels, so that
+    // the clip cuts no pixel, and one more on each side, since a path that reaches the right edge
+    // of the clip loses a sliver of its last pixel there. Overlaps are drawn twice, alike.
+    // The fill covers the whole clip, so a pixel that the panel's edge cuts holds the picture in
+    // full; the clip of the paint that copies the frame out takes the part the panel covers.
+    const auto toDevice = physicalTransform (state.scale, state.offset);
+    for (const auto& area : areas)
+    {
+        const auto pixels = area.toFloat().transformedBy (toDevice).getSmallestIntegerContainer().expanded (1)
+                                .getIntersection (frameImage.getBounds());
+        if (pixels.isEmpty())
+            continue;
+
+        juce::Graphics g (frameImage);
+        g.reduceClipRegion (pixels);
+        g.addTransform (toDevice);
+        drawScene (g, &pixels);
+    }
+}
+
 void StereoMeteringPanel::render (juce::Graphics& g)
 {
-    g.fillAll (ThemePalette::background);
     if (goniometerImage.isValid() && std::abs (physicalScaleOf (*this) - imageScale) > 0.01f)
         rebuildGoniometerImage();
 
+    const auto state = currentFrameState();
+    if (! frameCanServe (g, state))
+    {
+        drawScene (g, nullptr);
+        return;
+    }
+
+    updateFrame (state);
+    // The frame lies on whole device pixels: a plain copy, never a resampling.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    drawCachedImage (g, frameImage, state.scale, state.offset);
+}
+
+void StereoMeteringPanel::drawScene (juce::Graphics& g, const juce::Rectangle<int>* framePixels)
+{
+    // Where the trace lands on whole frame pixels at its own size, it replaces what lies under
+    // it: that is left out, and the trace is copied.
+    const auto trace = framePixels != nullptr ? traceFramePixels() : juce::Rectangle<int>();
+    const auto d = plotBounds.getWidth();
+
+    {
+        const juce::Graphics::ScopedSaveState underTrace (g);
+        if (! trace.isEmpty())
+            g.excludeClipRegion (plotBounds);
+
+        g.fillAll (ThemePalette::background);
+        g.setFont (panelFont());
+        g.setColour (ThemePalette::textDim);
+        g.drawText ("Goniometer", goniometerBounds.getX(), goniometerBounds.getY(), goniometerBounds.getWidth(), 20,
+                    juce::Justification::centred, false);
+
+        g.setColour (ThemePalette::background);
+        g.fillRect (plotBounds);
+
+        if (goniometerMode == GoniometerMode::Polar)
+            drawPolarShape (g, plotCentre(), 0.9f * plotRadius());
+        else if (trace.isEmpty())
+            drawImageInRect (g, goniometerImage, plotBounds.getX(), plotBounds.getY(), d, d);
+    }
+
+    if (! trace.isEmpty())
+        copyTraceIntoFrame (framePixels->getIntersection (trace), trace);
+
     g.setFont (panelFont());
-    drawGoniometerSection (g);
+    drawGoniometerOverlay (g);
     g.setColour (ThemePalette::border);
     g.fillRect (0, goniometerBounds.getBottom() - 1, getWidth(), 1);
 
@@ -138,25 +331,24 @@ void StereoMeteringPanel::render (juce::Graphics& g)
     drawOctaveSection (g);
 }
 
-void StereoMeteringPanel::drawGoniometerSection (juce::Graphics& g)
+juce::Point<float> StereoMeteringPanel::plotCentre() const noexcept
 {
-    const auto section = goniometerBounds;
-    g.setColour (ThemePalette::textDim);
-    g.drawText ("Goniometer", section.getX(), section.getY(), section.getWidth(), 20, juce::Justification::centred, false);
-
-    g.setColour (ThemePalette::background);
-    g.fillRect (plotBounds);
-
     const auto d = plotBounds.getWidth();
-    const auto cx = (float) (plotBounds.getX() + d / 2);
-    const auto cy = (float) (plotBounds.getY() + d / 2);
-    const auto r = (float) (d / 2);
-    const auto polar = goniometerMode == GoniometerMode::Polar;
+    return { (float) (plotBounds.getX() + d / 2), (float) (plotBounds.getY() + d / 2) };
+}
 
-    if (polar)
-        drawPolarShape (g, cx, cy, 0.9f * r);
-    else
-        drawImageInRect (g, goniometerImage, plotBounds.getX(), plotBounds.getY(), d, d);
+float StereoMeteringPanel::plotRadius() const noexcept
+{
+    return (float) (plotBounds.getWidth() / 2);
+}
+
+void StereoMeteringPanel::drawGoniometerOverlay (juce::Graphics& g)
+{
+    const auto d = plotBounds.getWidth();
+    const auto centre = plotCentre();
+    const auto cx = centre.x, cy = centre.y;
+    const auto r = plotRadius();
+    const auto polar = goniometerMode == GoniometerMode::Polar;
 
     const auto faintGrid = ThemePalette::grid.withAlpha ((juce::uint8) 153);
     const auto left = (float) plotBounds.getX(), right = (float) plotBounds.getRight();
@@ -190,8 +382,46 @@ void StereoMeteringPanel::drawGoniometerSection (juce::Graphics& g)
     g.drawText (polar ? "Polar" : "S", px, py + d - 18, d, 18, juce::Justification::centred, false);
 }
 
-void StereoMeteringPanel::drawPolarShape (juce::Graphics& g, float cx, float cy, float radius) const
+juce::Rectangle<int> StereoMeteringPanel::traceFramePixels() const
 {
+    // The renderer blits an image that lands on whole pixels at its own size and opacity (the
+    // plot's opaque background colour is current when the trace is drawn); the trace is opaque.
+    if (goniometerMode != GoniometerMode::Lissajous || ! goniometerImage.isValid() || ! ThemePalette::background.isOpaque())
+        return {};
+
+    const auto n = goniometerImage.getWidth();
+    const auto stretch = frameState.scale * (float) plotBounds.getWidth() / (float) n;
+    const auto x = (float) plotBounds.getX() * frameState.scale + frameState.offset.x;
+    const auto y = (float) plotBounds.getY() * frameState.scale + frameState.offset.y;
+    if (std::abs (stretch - 1.0f) > 1.0e-5f || ! nearInteger (x) || ! nearInteger (y))
+        return {};
+
+    return juce::Rectangle<int> ((int) std::round (x), (int) std::round (y), n, goniometerImage.getHeight())
+        .getIntersection (frameImage.getBounds());
+}
+
+void StereoMeteringPanel::copyTraceIntoFrame (juce::Rectangle<int> pixels, juce::Rectangle<int> trace)
+{
+    const juce::Image::BitmapData src (goniometerImage, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dst (frameImage, juce::Image::BitmapData::readWrite);
+    for (int row = pixels.getY(); row < pixels.getBottom(); ++row)
+    {
+        const auto* from = reinterpret_cast<const juce::PixelARGB*> (src.getPixelPointer (pixels.getX() - trace.getX(), row - trace.getY()));
+        auto* to = reinterpret_cast<juce::PixelRGB*> (dst.getPixelPointer (pixels.getX(), row));
+        for (int i = 0; i < pixels.getWidth(); ++i)
+        {
+            // The blend of an opaque pixel is its copy.
+            if (from[i].getAlpha() == 255)
+                to[i].set (from[i]);
+            else
+                to[i].blend (from[i]);
+        }
+    }
+}
+
+void StereoMeteringPanel::drawPolarShape (juce::Graphics& g, juce::Point<float> centre, float radius) const
+{
+    const auto cx = centre.x, cy = centre.y;
     if (! (radius > 0.0f))
         return;
 
@@ -225,12 +455,10 @@ void StereoMeteringPanel::drawCorrelationSection (juce::Graphics& g)
     g.setColour (ThemePalette::textDim);
     g.drawText ("Correlation", x, y, w, t, juce::Justification::centred, false);
 
-    const auto f = h - t;
-    const auto lr = juce::jmin (f, 20);
+    const auto lr = juce::jmin (h - t, 20);
     const auto labelY = y + h - lr;
-    const auto bh = juce::jmax (0, f - lr - 4);
-
-    const juce::Rectangle<int> barArea (x + 4, y + t + 2, juce::jmax (0, w - 8), bh);
+    const auto barArea = correlationBarArea();
+    const auto bh = barArea.getHeight();
     g.setColour (ThemePalette::background);
     g.fillRect (barArea);
 
@@ -262,7 +490,34 @@ void StereoMeteringPanel::drawCorrelationSection (juce::Graphics& g)
     g.drawText ("+1", x + w - lw, labelY, lw, lr, juce::Justification::centredRight, false);
 
     g.setColour (ThemePalette::text);
-    g.drawText (juce::String (c, 2), barArea, juce::Justification::centred, false);
+    g.drawText (formatCorrelation (c), barArea, juce::Justification::centred, false);
+}
+
+juce::Rectangle<int> StereoMeteringPanel::correlationBarArea() const noexcept
+{
+    const auto h = correlationBounds.getHeight();
+    const auto t = juce::jmin (h, 20);
+    const auto f = h - t;
+    const auto bh = juce::jmax (0, f - juce::jmin (f, 20) - 4);
+    return { correlationBounds.getX() + 4, correlationBounds.getY() + t + 2, juce::jmax (0, correlationBounds.getWidth() - 8), bh };
+}
+
+juce::Rectangle<int> StereoMeteringPanel::correlationValueArea() const
+{
+    // The marker reaches half a pixel past the bar; the value is centred on it and may be larger.
+    const auto bar = correlationBarArea();
+    const auto fontHeight = (int) std::ceil (panelFont().getHeight());
+    const juce::Rectangle<int> text (0, bar.getCentreY() - fontHeight - 2, getWidth(), 2 * fontHeight + 4);
+    return bar.expanded (1).getUnion (text);
+}
+
+juce::Rectangle<int> StereoMeteringPanel::octaveBarArea() const noexcept
+{
+    const auto h = octaveBounds.getHeight();
+    const auto t = juce::jmin (h, 20);
+    const auto bh = juce::jmax (0, (h - t) - juce::jmin (h - t, 20) - 4);
+    return juce::Rectangle<int> (octaveBounds.getX() + 4, octaveBounds.getY() + t + 2, juce::jmax (0, octaveBounds.getWidth() - 8), bh)
+        .expanded (1);
 }
 
 void StereoMeteringPanel::drawOctaveSection (juce::Graphics& g)

@@ -243,6 +243,45 @@ namespace
         EXPECT_TRUE (UiTest::closeTo (rightHalf, ThemePalette::background, 2)) << rightHalf.toDisplayString (true);
     }
 
+    struct CorrelationTextCase
+    {
+        float value;
+        const char* text;
+    };
+
+    TEST (StereoPanelText, CorrelationReadsTwoDecimalsAndNeverMinusZero)
+    {
+        const CorrelationTextCase cases[] = {
+            { -0.004f, "0.00" },   { -0.0049f, "0.00" },
+            { -0.005f, "0.00" },   { 0.005f, "0.00" }, // these floats lie just short of half a hundredth
+            { -0.0f, "0.00" },     { 0.0f, "0.00" },    { 0.004f, "0.00" },   { 0.0051f, "0.01" },
+            { -0.0051f, "-0.01" }, { -0.006f, "-0.01" }, { -0.12f, "-0.12" }, { 0.87f, "0.87" },
+            { 1.0f, "1.00" },     { -1.0f, "-1.00" },   { -0.999f, "-1.00" },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ (StereoMeteringPanel::formatCorrelation (c.value), juce::String (c.text)) << c.value;
+    }
+
+    TEST_F (StereoPanelFixture, ADecayFromBelowZeroPaintsTheBarOfZero)
+    {
+        feedSine (60, -1.0f);
+        // Silence flushes the rings, then the value decays toward zero from below.
+        for (int t = 0; t < 200 && StereoMeteringPanel::formatCorrelation (panel.getCorrelation()) != "0.00"; ++t)
+            feedConstant (0.0f, 0.0f);
+        ASSERT_LT (panel.getCorrelation(), 0.0f);
+        ASSERT_GT (panel.getCorrelation(), -0.005f);
+
+        StereoMeteringPanel atZero;
+        atZero.setBounds (panel.getBounds());
+        const auto area = Access::correlationArea (panel);
+        const juce::Rectangle<int> bar (area.getX() + 4, area.getY() + 22, area.getWidth() - 8, area.getHeight() - 44);
+        const auto decayed = UiTest::paint (panel).getClippedImage (bar);
+        const auto zero = UiTest::paint (atZero).getClippedImage (bar);
+        for (int y = 0; y < bar.getHeight(); ++y)
+            for (int x = 0; x < bar.getWidth(); ++x)
+                ASSERT_EQ (decayed.getPixelAt (x, y), zero.getPixelAt (x, y)) << x << ", " << y;
+    }
+
     TEST_F (StereoPanelFixture, BadInputNeverSticksOrCrashes)
     {
         const float nan = std::numeric_limits<float>::quiet_NaN();

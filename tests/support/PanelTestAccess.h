@@ -3,6 +3,9 @@
 #include "panels/CalibrationPanel.h"
 #include "panels/LufsMeterPanel.h"
 #include "panels/StereoMeteringPanel.h"
+#include "views/shared/ViewHelpers.h"
+
+#include <cmath>
 
 #include <utility>
 #include <vector>
@@ -37,6 +40,14 @@ struct TestAccess<StereoMeteringPanel>
     static juce::Rectangle<int> octaveArea (const StereoMeteringPanel& p) { return p.octaveBounds; }
     static const juce::Image& image (const StereoMeteringPanel& p) { return p.goniometerImage; }
     static float imageScale (const StereoMeteringPanel& p) { return p.imageScale; }
+    /** The whole picture drawn straight into g, past the frame image (after the trace image
+        follows the scale, as a paint does first). */
+    static void drawWhole (StereoMeteringPanel& p, juce::Graphics& g)
+    {
+        if (p.goniometerImage.isValid() && std::abs (physicalScaleOf (p) - p.imageScale) > 0.01f)
+            p.rebuildGoniometerImage();
+        p.drawScene (g, nullptr);
+    }
 };
 
 template <>
