@@ -27,6 +27,18 @@ namespace
     {
         return std::abs (v - std::round (v)) < 1.0e-3f;
     }
+
+    // How far a band bar of barHeight reaches from its centre line; at half a pixel or less it is
+    // not drawn.
+    float bandBarReach (float v, int barHeight) noexcept
+    {
+        return std::abs (juce::jlimit (-1.0f, 1.0f, v)) * ((float) barHeight / 2.0f);
+    }
+
+    bool correlationBarDrawn (float c, int barHeight) noexcept
+    {
+        return std::abs (c) > 0.01f && barHeight > 0;
+    }
 }
 
 /** Sees every repaint request of the panel. Inside a tick the base's request for the whole panel
@@ -183,8 +195,16 @@ StereoMeteringPanel::FrameState StereoMeteringPanel::currentFrameState() const
     state.mode = goniometerMode;
     state.traceGeneration = traceGeneration;
     state.polarBins = polarBins;
-    state.correlation = getCorrelation();
-    state.octaveCorrelation = getOctaveCorrelation();
+    // The readings as drawn: a band too short to draw looks like any other, and without its bar
+    // the correlation shows only its text.
+    const auto c = getCorrelation();
+    state.correlation = correlationBarDrawn (c, correlationBarArea().getHeight()) ? c : formatCorrelation (c).getFloatValue();
+    const auto barHeight = octaveBars().getHeight();
+    for (size_t i = 0; i < state.octaveCorrelation.size(); ++i)
+    {
+        const auto v = getOctaveCorrelation()[i];
+        state.octaveCorrelation[i] = bandBarReach (v, barHeight) > 0.5f ? v : 0.0f;
+    }
     return state;
 }
 
@@ -310,9 +330,11 @@ void StereoMeteringPanel::drawScene (juce::Graphics& g, const juce::Rectangle<in
         g.setColour (ThemePalette::background);
         g.fillRect (plotBounds);
 
-        if (goniometerMode == GoniometerMode::Polar)
+        // The shape's stroke is built before its clip test: left out where the plot is not drawn
+        // (the stroke reaches at most a pixel past it).
+        if (goniometerMode == GoniometerMode::Polar && g.clipRegionIntersects (plotBounds.expanded (1)))
             drawPolarShape (g, plotCentre(), 0.9f * plotRadius());
-        else if (trace.isEmpty())
+        else if (goniometerMode == GoniometerMode::Lissajous && trace.isEmpty())
             drawImageInRect (g, goniometerImage, plotBounds.getX(), plotBounds.getY(), d, d);
     }
 
@@ -320,7 +342,8 @@ void StereoMeteringPanel::drawScene (juce::Graphics& g, const juce::Rectangle<in
         copyTraceIntoFrame (framePixels->getIntersection (trace), trace);
 
     g.setFont (panelFont());
-    drawGoniometerOverlay (g);
+    if (g.clipRegionIntersects (plotBounds.expanded (6))) // the letters' boxes reach 6 px past the plot
+        drawGoniometerOverlay (g);
     g.setColour (ThemePalette::border);
     g.fillRect (0, goniometerBounds.getBottom() - 1, getWidth(), 1);
 
@@ -468,7 +491,7 @@ void StereoMeteringPanel::drawCorrelationSection (juce::Graphics& g)
     const auto px = bx + (c + 1.0f) / 2.0f * bw;
     const auto colour = correlationColour (c);
 
-    if (std::abs (c) > 0.01f && bh > 0)
+    if (correlationBarDrawn (c, bh))
     {
         g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 0), ox, 0.0f, colour.withAlpha ((juce::uint8) 76), px, 0.0f, false));
         g.fillRect (juce::Rectangle<float> (juce::jmin (ox, px), (float) barArea.getY(), std::abs (px - ox), (float) bh));
@@ -511,13 +534,17 @@ juce::Rectangle<int> StereoMeteringPanel::correlationValueArea() const
     return bar.expanded (1).getUnion (text);
 }
 
-juce::Rectangle<int> StereoMeteringPanel::octaveBarArea() const noexcept
+juce::Rectangle<int> StereoMeteringPanel::octaveBars() const noexcept
 {
     const auto h = octaveBounds.getHeight();
     const auto t = juce::jmin (h, 20);
     const auto bh = juce::jmax (0, (h - t) - juce::jmin (h - t, 20) - 4);
-    return juce::Rectangle<int> (octaveBounds.getX() + 4, octaveBounds.getY() + t + 2, juce::jmax (0, octaveBounds.getWidth() - 8), bh)
-        .expanded (1);
+    return { octaveBounds.getX() + 4, octaveBounds.getY() + t + 2, juce::jmax (0, octaveBounds.getWidth() - 8), bh };
+}
+
+juce::Rectangle<int> StereoMeteringPanel::octaveBarArea() const noexcept
+{
+    return octaveBars().expanded (1);
 }
 
 void StereoMeteringPanel::drawOctaveSection (juce::Graphics& g)
@@ -527,10 +554,9 @@ void StereoMeteringPanel::drawOctaveSection (juce::Graphics& g)
     g.setColour (ThemePalette::textDim);
     g.drawText ("Correlation / Oct", x, y + 2, w, juce::jmax (0, t - 2), juce::Justification::centred, false);
 
-    const auto ba = (h - t) - juce::jmin (h - t, 20);
-    const auto labelY = y + t + ba;
-    const auto bh = juce::jmax (0, ba - 4);
-    const auto barTop = (float) (y + t + 2);
+    const auto labelY = y + t + (h - t) - juce::jmin (h - t, 20);
+    const auto bh = octaveBars().getHeight();
+    const auto barTop = (float) octaveBars().getY();
     const auto sw = (float) juce::jmax (0, w - 8) / 10.0f;
     const auto& values = getOctaveCorrelation();
 
@@ -543,9 +569,8 @@ void StereoMeteringPanel::drawOctaveSection (juce::Graphics& g)
         g.setColour (ThemePalette::background);
         g.fillRect (juce::Rectangle<float> (slotX + 1.0f, barTop, juce::jmax (0.0f, sw - 2.0f), (float) bh));
 
-        const auto half = (float) bh / 2.0f;
-        const auto centre = barTop + half;
-        const auto m = std::abs (juce::jlimit (-1.0f, 1.0f, v)) * half;
+        const auto centre = barTop + (float) bh / 2.0f;
+        const auto m = bandBarReach (v, bh);
         if (m > 0.5f)
         {
             const auto endY = v >= 0.0f ? centre - m : centre + m;

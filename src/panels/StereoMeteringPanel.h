@@ -61,7 +61,7 @@ private:
     friend struct TestAccess<StereoMeteringPanel>;
     class RepaintGate;
 
-    /** Everything the picture is drawn from. */
+    /** Everything the picture is drawn from, the readings as they show. */
     struct FrameState
     {
         int width = 0, height = 0;
@@ -104,6 +104,7 @@ private:
     void drawOctaveSection (juce::Graphics&);
     juce::Rectangle<int> correlationBarArea() const noexcept;
     juce::Rectangle<int> correlationValueArea() const;
+    juce::Rectangle<int> octaveBars() const noexcept;
     juce::Rectangle<int> octaveBarArea() const noexcept;
     int ringStart (int count) const noexcept;
 

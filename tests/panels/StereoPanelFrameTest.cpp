@@ -344,8 +344,9 @@ namespace
         EXPECT_FALSE (pair.requests->any()) << "a tick without samples";
     }
 
-    // Once silence has brought the trace, the polar shape and every value to rest, ticks with
-    // silent samples ask for no repaint.
+    // Once silence has brought the trace and the polar shape to rest and the readings show zero
+    // (the values still falling, but too small to change a pixel), ticks with silent samples ask
+    // for no repaint.
     TEST (StereoPanelFrame, SilenceAtRestRepaintsNothing)
     {
         for (auto m : { GoniometerMode::Lissajous, GoniometerMode::Polar })
@@ -365,13 +366,42 @@ namespace
                     break;
             }
             EXPECT_LT (ticks, 3000) << (int) m;
-            EXPECT_LT (std::abs (pair.painted.getCorrelation()), 1.0e-30f) << (int) m; // settled, perhaps a denormal above 0
+            EXPECT_EQ (StereoMeteringPanel::formatCorrelation (pair.painted.getCorrelation()), "0.00") << (int) m;
 
             const auto before = paintAtScale (pair.painted, 1.0f);
             feedSilence (pair.painted);
             EXPECT_FALSE (pair.requests->any()) << (int) m;
             EXPECT_EQ (UiTest::imageDifference (before, paintAtScale (pair.painted, 1.0f)), "") << (int) m;
         }
+    }
+
+    // Readings that still fall but change nothing drawn (the correlation reads 0.00 without its
+    // bar, every band bar is under half a pixel) ask for no repaint. Through the whole decay, past
+    // the gates of the bars, each frame equals a full draw.
+    TEST (StereoPanelFrame, ReadingsThatChangeBelowWhatShowsAskForNoRepaint)
+    {
+        PanelPair pair;
+        pair.both (tones (20, -0.5f));
+
+        for (int ticks = 0; ticks < 3000; ++ticks)
+        {
+            const auto before = paintAtScale (pair.painted, 1.0f);
+            const auto correlation = pair.painted.getCorrelation();
+            const auto bands = pair.painted.getOctaveCorrelation();
+            pair.requests->reset();
+            pair.both ([] (auto& p, auto&) { feedSilence (p); });
+            const auto after = paintAtScale (pair.painted, 1.0f);
+            ASSERT_EQ (UiTest::imageDifference (after, drawnWhole (pair.unpainted, 1.0f)), "") << ticks;
+
+            if (! pair.requests->any())
+            {
+                EXPECT_NE (pair.painted.getCorrelation(), correlation);
+                EXPECT_NE (pair.painted.getOctaveCorrelation(), bands);
+                EXPECT_EQ (UiTest::imageDifference (before, after), "");
+                return;
+            }
+        }
+        FAIL() << "every tick asked for a repaint";
     }
 
     // Requests from outside a tick are the caller's: they pass for the whole panel.
