@@ -23,6 +23,8 @@ namespace
     constexpr float levelLimitDb = 1.0e6f;
     // The top of the axis is at most this, so a lowest frequency above it could not be shown.
     constexpr float highestFrequency = 400000.0f;
+    // How far the cursor's level markers (6 px round) reach beyond the level they mark.
+    constexpr int cursorMarkerReach = 3;
 }
 
 SpectrumAnalyzer::SpectrumAnalyzer()
@@ -231,8 +233,10 @@ juce::Rectangle<int> SpectrumAnalyzer::getCursorRepaintArea() const
     if (style.pianoKeyboardVisible && plotArea.getWidth() > 0.0f)
         area = area.getUnion (getPianoStripArea());
 
-    return { juce::roundToInt (area.getX()), juce::roundToInt (area.getY()), juce::roundToInt (area.getWidth()),
-             juce::roundToInt (area.getHeight()) };
+    // A level marker reaches past the plot's edge when its level lies on it.
+    return juce::Rectangle<int> (juce::roundToInt (area.getX()), juce::roundToInt (area.getY()), juce::roundToInt (area.getWidth()),
+                                 juce::roundToInt (area.getHeight()))
+        .expanded (cursorMarkerReach);
 }
 
 void SpectrumAnalyzer::render (juce::Graphics& g)

@@ -187,7 +187,8 @@ private:
     SpectrumCurves::Plot curvePlot() const noexcept;
     /** The piano strip below the plot while it is shown, else empty. */
     juce::Rectangle<float> getPianoStripArea() const noexcept;
-    /** The plot joined with the piano strip while it is shown, rounded. */
+    /** The plot joined with the piano strip while it is shown, rounded, and the reach of the
+        cursor's level markers around it. */
     juce::Rectangle<int> getCursorRepaintArea() const;
 
     // SpectrumGestures::Host
