@@ -57,11 +57,14 @@ void AudioVisualizerBase::timerCallback()
         retroAmount = std::min (retroAmount + fadeStep, retroTarget);
 
     // The tick on which the fade reaches 0 repaints too, so that no faint effect stays behind.
-    if (n > 0 || taken > 0.0 || repaintRequested || retroAmount > 0.0f || retroTarget > 0.0f
-        || retroAmount != amountBefore)
+    if (taken > 0.0 || repaintRequested || retroAmount > 0.0f || retroTarget > 0.0f || retroAmount != amountBefore)
     {
         repaintRequested = false;
         repaint();
+    }
+    else if (n > 0)
+    {
+        repaintNewFrame();
     }
 }
 

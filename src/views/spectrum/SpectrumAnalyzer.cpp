@@ -89,6 +89,7 @@ SpectrumCurves::Plot SpectrumAnalyzer::curvePlot() const noexcept
 void SpectrumAnalyzer::processNewData (int numNewSamples)
 {
     JUCE_ASSERT_MESSAGE_THREAD // the base's timer
+    frameRepaint.clear(); // a tick that repainted the whole view needed none of the last one's
     if (frozen || ! isVisible())
     {
         curves.discardPendingReference();
@@ -106,8 +107,20 @@ void SpectrumAnalyzer::processNewData (int numNewSamples)
         if (style.ghostVisible)
             changed = curves.updateGhost (plot, computed.reference, false) || changed;
         if (changed)
+        {
             images.markCurvesDirty();
+            images.addNextChange (*this, curveScene(), frameRepaint);
+            if (gestures.isCursorActive()) // the read-out shows the levels under the cursor
+                frameRepaint.addWithoutMerging (getCursorRepaintArea());
+        }
     }
+}
+
+void SpectrumAnalyzer::repaintNewFrame()
+{
+    for (const auto& area : frameRepaint)
+        repaint (area);
+    frameRepaint.clear();
 }
 
 void SpectrumAnalyzer::sampleRateChanged()
@@ -239,6 +252,12 @@ juce::Rectangle<int> SpectrumAnalyzer::getCursorRepaintArea() const
         .expanded (cursorMarkerReach);
 }
 
+SpectrumImages::CurveScene SpectrumAnalyzer::curveScene() const noexcept
+{
+    return { curves, style, curveDrawOrder.order, referenceLines, numReferenceLines, plotArea, axis,
+             referenceListening ? listeningReferenceAlphas : referenceCurveAlphas };
+}
+
 void SpectrumAnalyzer::render (juce::Graphics& g)
 {
     // Overlays such as the audition label may reach past the edges.
@@ -248,12 +267,11 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
     {
         updateLayout();
         images.markCurvesDirty();
+        if (images.hasBackground())
+            repaint(); // this paint may cover only what a frame changed
     }
 
-    const SpectrumImages::CurveScene curveScene { curves, style, curveDrawOrder.order, referenceLines, numReferenceLines,
-                                                  plotArea, axis,
-                                                  referenceListening ? listeningReferenceAlphas : referenceCurveAlphas };
-    images.paint (g, *this, curveScene);
+    images.paint (g, *this, curveScene());
 
     const SpectrumOverlays::Scene overlayScene { gestures, curves, style, plotArea, getPianoStripArea(), axis, sampleRate };
     overlays.paint (g, overlayScene);

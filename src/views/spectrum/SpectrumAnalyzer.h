@@ -176,12 +176,14 @@ public:
 protected:
     void processNewData (int numNewSamples) override;
     void sampleRateChanged() override;
+    void repaintNewFrame() override;
     void render (juce::Graphics& g) override;
 
 private:
     friend struct TestAccess<SpectrumAnalyzer>;
 
     void redraw();
+    SpectrumImages::CurveScene curveScene() const noexcept;
     void updateFrequencyAxis();
     void rebuildBinPositions();
     SpectrumCurves::Plot curvePlot() const noexcept;
@@ -224,6 +226,7 @@ private:
     SpectrumImages images;
     SpectrumGestures gestures { *this };
     SpectrumOverlays overlays;
+    juce::RectangleList<int> frameRepaint; // what this tick's analysis changed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)
 };

@@ -252,3 +252,53 @@ TEST (AudioVisualizerBase, HugeViewPaintsDirectlyWithTheEffectOn)
     }
     EXPECT_EQ (image.getPixelAt (5, 5), juce::Colour (juce::Colours::white));
 }
+
+namespace
+{
+    // Knows what new samples change: counts the calls instead of repainting.
+    class FrameAwareView : public ProbeView
+    {
+    public:
+        int newFrames = 0;
+
+    protected:
+        void repaintNewFrame() override { ++newFrames; }
+    };
+}
+
+struct FrameRepaintCase
+{
+    bool samples, rate, retro;
+    int expectedNewFrames, expectedRepaints;
+};
+
+class FrameRepaint : public ::testing::TestWithParam<FrameRepaintCase> {};
+
+TEST_P (FrameRepaint, SamplesAloneLeaveTheRepaintToTheView)
+{
+    const auto c = GetParam();
+    FrameAwareView view;
+    view.setSize (40, 30);
+    view.repaints = 0;
+    if (c.retro)
+        view.setRetroEffectEnabled (true);
+    if (c.rate)
+        view.setSampleRate (48000.0);
+    if (c.samples)
+    {
+        juce::AudioBuffer<float> block (2, 64);
+        block.clear();
+        view.pushSamples (block);
+    }
+
+    view.tick();
+    EXPECT_EQ (view.newFrames, c.expectedNewFrames);
+    EXPECT_EQ (view.repaints, c.expectedRepaints);
+}
+
+INSTANTIATE_TEST_SUITE_P (AudioVisualizerBase, FrameRepaint,
+                          ::testing::Values (FrameRepaintCase { true, false, false, 1, 0 },
+                                             FrameRepaintCase { false, false, false, 0, 0 },
+                                             FrameRepaintCase { true, true, false, 0, 1 },
+                                             FrameRepaintCase { false, true, false, 0, 1 },
+                                             FrameRepaintCase { true, false, true, 0, 1 }));
