@@ -58,6 +58,8 @@ protected:
     bool repaintRequested = false;
 
 private:
+    static void alignTimers();
+
     RetroCrtEffect retro;
     juce::Image retroImage;
     float retroAmount = 0.0f;

@@ -1,9 +1,14 @@
+#include "support/PumpUntil.h"
 #include "views/shared/AudioVisualizerBase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
+#include <set>
 
 namespace
 {
@@ -302,3 +307,70 @@ INSTANTIATE_TEST_SUITE_P (AudioVisualizerBase, FrameRepaint,
                                              FrameRepaintCase { true, true, false, 0, 1 },
                                              FrameRepaintCase { false, true, false, 0, 1 },
                                              FrameRepaintCase { true, false, true, 0, 1 }));
+
+namespace
+{
+    // Notes each tick with the round of JUCE's timer callbacks it came in: a round ends when the
+    // message loop gets to a message posted during it.
+    struct TickLog
+    {
+        int round = 0;
+        bool roundMarked = false;
+        std::vector<std::pair<int, int>> ticks; // view, round
+
+        void note (int view)
+        {
+            if (! roundMarked)
+            {
+                roundMarked = true;
+                juce::MessageManager::callAsync ([this] { ++round; roundMarked = false; });
+            }
+            ticks.emplace_back (view, round);
+        }
+
+        int count (int view) const
+        {
+            return (int) std::count_if (ticks.begin(), ticks.end(), [view] (const auto& t) { return t.first == view; });
+        }
+    };
+
+    class TimedView : public AudioVisualizerBase
+    {
+    public:
+        TimedView (int idToUse, TickLog& logToUse) : AudioVisualizerBase (64, 64), id (idToUse), log (logToUse) {}
+
+    protected:
+        void render (juce::Graphics&) override {}
+        void processNewData (int) override { log.note (id); }
+
+    private:
+        int id;
+        TickLog& log;
+    };
+}
+
+TEST (AudioVisualizerBase, ViewsMadeAtDifferentMomentsTickInOneRoundOfTimers)
+{
+    // The second view is made about 5 ms after the first one's tick, out of step with it; from
+    // the next tick on both come in the same round, so JUCE's timer thread wakes once for both.
+    TickLog log;
+    auto first = std::make_unique<TimedView> (0, log);
+    std::unique_ptr<TimedView> second;
+    ASSERT_TRUE (pumpUntil ([&] { return log.count (0) >= 1; }));
+    juce::Timer::callAfterDelay (5, [&] { second = std::make_unique<TimedView> (1, log); });
+    ASSERT_TRUE (pumpUntil ([&] { return log.count (1) >= 8; }));
+
+    // After the round of the second view's first tick, each round holds both views' ticks.
+    const auto firstOfSecond = std::find_if (log.ticks.begin(), log.ticks.end(), [] (const auto& t) { return t.first == 1; });
+    std::map<int, std::set<int>> viewsOfRound;
+    for (const auto& [view, round] : log.ticks)
+        if (round > firstOfSecond->second)
+            viewsOfRound[round].insert (view);
+    viewsOfRound.erase (log.round); // the round still running may be cut short
+    ASSERT_GE (viewsOfRound.size(), 5u);
+    for (const auto& [round, views] : viewsOfRound)
+        EXPECT_EQ (views.size(), 2u) << "round " << round;
+
+    first.reset();
+    second.reset();
+}
