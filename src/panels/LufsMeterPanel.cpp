@@ -295,6 +295,7 @@ LufsMeterPanel::LufsMeterPanel (ILufsSource& lufsSource)
       luPill ("LU", ThemePalette::controlNeutral, 12.0f),
       cache (std::make_unique<PaintCache>())
 {
+    setOpaque (true);
     addAndMakeVisible (resetButton);
     lufsPill.setRadioGroupId (pillRadioGroup);
     luPill.setRadioGroupId (pillRadioGroup);

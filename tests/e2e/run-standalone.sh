@@ -5,83 +5,16 @@
 # output carries it at the input level; a screenshot is taken while the tone plays; the window is
 # closed like a user closes it, and the application must quit cleanly and save its state and its
 # window settings. Also measured: the time from launch to the first painted window, and the
-# application's own CPU time over 10 s while the tone plays (as a share of one core).
+# application's own CPU time over 10 s while the tone plays (as a share of one core), with the
+# spectrum alone and with each side panel opened from the footer.
 # Usage: run-standalone.sh <app> <tone client> <close tool> <blank window tool> <artefact folder>
 set -uo pipefail
 
 app="$1"; tone="$2"; closer="$3"; blank="$4"; out="$5"
 mkdir -p "$out"
 work=$(mktemp -d /tmp/zandrel-e2e.XXXXXX)
-export HOME="$work/home"
-mkdir -p "$HOME/.config" "$HOME/Pictures"
-unset XDG_CONFIG_HOME
-export JACK_DEFAULT_SERVER="zandrel-e2e-$$"
-export JACK_NO_AUDIO_RESERVATION=1
-
-pids=()
-cleanup()
-{
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -20 "$work/app.log"; exit 1; }
-
-wait_for()
-{
-    local what="$1" tries="$2"; shift 2
-    for _ in $(seq "$tries"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.25; done
-    fail "timed out waiting for $what"
-}
-
-# Starts the application (its log in app-<name>.log) and waits for its window and its JACK ports;
-# sets app_pid and wid.
-launch_app() # name
-{
-    "$app" >"$work/app-$1.log" 2>&1 &
-    app_pid=$!
-    pids+=($app_pid)
-    wait_for "the $1 run's window" 80 sh -c 'xdotool search --onlyvisible --name "^Zandrel" | grep -q .'
-    wait_for "the $1 run's JACK ports" 120 sh -c 'jack_lsp | grep -q "^Zandrel:in_1$"'
-    wid=$(xdotool search --name "^Zandrel" | head -1)
-}
-
-# Closes the window like a user: the application must quit within 20 s with status 0.
-close_app() # name
-{
-    local rc
-    "$closer" "$wid" || fail "no $1 window to close"
-    for _ in $(seq 80); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.25; done
-    kill -0 "$app_pid" 2>/dev/null && fail "the $1 run did not quit within 20 s"
-    wait "$app_pid"; rc=$?
-    [ "$rc" -eq 0 ] || fail "the $1 run exited with $rc"
-}
-
-# X server on a free display.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for "Xvfb" 40 test -s "$work/display"
-export DISPLAY=":$(cat "$work/display")"
-"$closer" --intern || fail "cannot reach the X server"
-
-# JACK server without hardware.
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jack.log" 2>&1 &
-pids+=($!)
-wait_for "the JACK server" 40 jack_lsp
-
-# The wrapper's own settings: the JACK device, input not muted.
-cat > "$HOME/.config/Zandrel.settings" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
-                 audioDeviceRate="48000" audioDeviceBufferSize="512"/>
-  </VALUE>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-XML
+source "$(dirname "$0")/standalone-session.sh"
+start_session
 
 launch_ns=$(date +%s%N)
 "$app" >"$work/app.log" 2>&1 &
@@ -97,15 +30,7 @@ echo "== tone through the application, screenshot while it plays"
 "$tone" --target Zandrel --seconds 16 --freq 1250 --level-db -12 >"$out/tone.txt" &
 tone_pid=$!
 sleep 3
-# utime + stime of the application, in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
-ticks0=$(cpu_ticks); t0=$(date +%s%N)
-sleep 10
-ticks1=$(cpu_ticks); t1=$(date +%s%N)
-hz=$(getconf CLK_TCK)
-awk -v a="$ticks0" -v b="$ticks1" -v hz="$hz" -v t0="$t0" -v t1="$t1" \
-    'BEGIN { printf "application CPU while the tone plays: %.1f %% of one core over %.1f s\n", 100 * (b - a) / hz / ((t1 - t0) / 1e9), (t1 - t0) / 1e9 }' \
-    | tee "$out/cpu.txt"
+echo "application CPU while the tone plays: $(app_cpu_percent 10) % of one core over 10 s" | tee "$out/cpu.txt"
 wid=$(xdotool search --name "^Zandrel" | head -1)
 import -window root "$out/standalone.png" || fail "screenshot"
 import -window "$wid" "$out/window.png" || fail "window screenshot"
@@ -319,27 +244,36 @@ done
 cp "$settings" "$out/program.settings"
 cp "$work/app.log" "$out/app.log"
 
-# Opens the application again with one side panel saved as shown, plays the tone and takes a
-# window screenshot while it plays, then closes it like a user.
-side_panel_run() # key name
+# Opens the application again with both side panels hidden, plays the 1250 Hz tone at -12 dBFS,
+# shows one panel from its footer toggle, takes the application's CPU figure over 10 s and a window
+# screenshot while the tone plays, then closes it like a user: the panel must be kept as shown.
+side_panel_run() # toggle key name
 {
-    local key="$1" name="$2"
+    local toggle="$1" key="$2" name="$3"
     sed -i -e 's/name="meteringVisible" val="[^"]*"/name="meteringVisible" val="0"/' \
-           -e 's/name="lufsVisible" val="[^"]*"/name="lufsVisible" val="0"/' \
-           -e "s/name=\"$key\" val=\"0\"/name=\"$key\" val=\"1\"/" "$settings"
+           -e 's/name="lufsVisible" val="[^"]*"/name="lufsVisible" val="0"/' "$settings"
     launch_app "$name"
-    "$tone" --target Zandrel --seconds 8 --freq 997 --level-db -20 >"$out/tone-$name.txt" &
+    "$tone" --target Zandrel --seconds 16 --freq 1250 --level-db -12 >"$out/tone-$name.txt" &
     local tone_pid=$!
-    sleep 6
+    sleep 1
+    xdotool mousemove --window "$wid" 1094 300; sleep 0.5
+    import -window "$wid" "$work/$name-closed.png" || fail "$name screenshot before the toggle"
+    footer_panel_toggle "$toggle"
+    sleep 1.5
+    echo "application CPU with the ${name/-/ } open: $(app_cpu_percent 10) % of one core over 10 s" | tee "$out/cpu-$name.txt"
     import -window "$wid" "$out/$name.png" || fail "$name screenshot"
+    # The side column (right of x 900) shows the panel instead of the spectrum's right end.
+    convert "$work/$name-closed.png" -crop 188x484+900+40 +repage "$work/$name-column-closed.png"
+    convert "$out/$name.png" -crop 188x484+900+40 +repage "$work/$name-column-open.png"
+    differs "$work/$name-column-closed.png" "$work/$name-column-open.png" || fail "the $toggle toggle showed no panel"
     wait "$tone_pid" || fail "the $name run's output does not carry the tone"
     close_app "$name"
     grep -q "name=\"$key\" val=\"1\"" "$settings" || fail "the $name run did not keep $key"
 }
 
-echo "== loudness panel and stereo panel, each while a -20 dBFS 997 Hz tone plays"
-side_panel_run lufsVisible loudness-panel
-side_panel_run meteringVisible stereo-panel
+echo "== loudness panel and stereo panel, each opened from the footer while the tone plays"
+side_panel_run lufs lufsVisible loudness-panel
+side_panel_run stereo meteringVisible stereo-panel
 
 # The last run plays the 1250 Hz mix tone at -12 dBFS throughout, and the tone client reports each
 # 0.5 s window of the output: its loudness, the levels at 1250 Hz and at 3000 Hz re the tone, and

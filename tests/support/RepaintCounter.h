@@ -7,27 +7,30 @@
 #include <vector>
 
 /** Installed as a component's cached image, it sees every repaint request of the component and
-    of its children (each child's request reaches its parent's cache too) and sums their areas.
-    It draws nothing. Message thread. */
+    of its children (each child's request reaches its parent's cache too), sums their areas and
+    keeps the rectangles asked for. It draws nothing. Message thread. */
 struct RepaintCounter : juce::CachedComponentImage
 {
     explicit RepaintCounter (juce::Component& c) : owner (c) {}
 
     void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { ++requests; area += (std::int64_t) owner.getWidth() * owner.getHeight(); return true; }
+    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
     bool invalidate (const juce::Rectangle<int>& r) override
     {
         ++requests;
-        area += (std::int64_t) r.getIntersection (owner.getLocalBounds()).getWidth() * r.getIntersection (owner.getLocalBounds()).getHeight();
+        const auto inside = r.getIntersection (owner.getLocalBounds());
+        area += (std::int64_t) inside.getWidth() * inside.getHeight();
+        areas.add (inside);
         return true;
     }
     void releaseResources() override {}
 
-    void reset() { requests = 0; area = 0; }
+    void reset() { requests = 0; area = 0; areas.clear(); }
 
     juce::Component& owner;
     int requests = 0;
     std::int64_t area = 0;
+    juce::RectangleList<int> areas; // what was asked for, overlaps merged
 };
 
 /** The mouse crossing a row of controls from left to right, one event every step pixels, as the

@@ -28,6 +28,8 @@ struct TestAccess<SpectrumImages>
     static const juce::Image& curveImage (const SpectrumImages& i) { return i.curveImage; }
     static bool isCurveImageDirty (const SpectrumImages& i) { return i.curveImageDirty; }
     static bool isCurveImageFullResolution (const SpectrumImages& i) { return i.curveImageFullResolution; }
+    /** The next curve pass starts from a whole copy of the background, as after a new layout. */
+    static void redrawAfresh (SpectrumImages& i) { i.backgroundCopyStale = true; i.curveImageDirty = true; }
 };
 
 template <>
@@ -105,6 +107,8 @@ struct TestAccess<SpectrumAnalyzer>
     static const juce::Image& curveImage (const View& v) { return Images::curveImage (v.images); }
     static bool isCurveImageDirty (const View& v) { return Images::isCurveImageDirty (v.images); }
     static bool isCurveImageFullResolution (const View& v) { return Images::isCurveImageFullResolution (v.images); }
+    static void redrawCurvesAfresh (View& v) { Images::redrawAfresh (v.images); }
+    static int pendingFrameAreas (const View& v) { return v.frameRepaint.getNumRectangles(); }
 
     // Gestures and overlays.
     static void setCursor (View& v, float x, float y) { Gestures::setCursor (v.gestures, x, y); }

@@ -177,14 +177,16 @@ void OscilloscopeTraceImages::drawLevelLabel (juce::Graphics& g, juce::Rectangle
 }
 
 //==============================================================================
-void OscilloscopeTraceImages::paint (juce::Graphics& g, juce::Rectangle<float> plot)
+bool OscilloscopeTraceImages::paint (juce::Graphics& g, juce::Rectangle<float> plot)
 {
-    if (gridImage.isNull() || updatePhysicalScale (owner, physicalScale) || updateSubPixelOffset (owner, subPixelOffset)
-        || isCachedImageLost (gridImage))
+    const auto newGrid = gridImage.isNull() || updatePhysicalScale (owner, physicalScale)
+                      || updateSubPixelOffset (owner, subPixelOffset) || isCachedImageLost (gridImage);
+    if (newGrid)
     {
         rebuildGrid (plot);
         traceDirty = true;
     }
+    const auto gridRedrawn = newGrid && gridImage.isValid();
 
     // The opaque grid image covers the whole view with the background; fill only without it.
     if (gridImage.isNull())
@@ -193,7 +195,7 @@ void OscilloscopeTraceImages::paint (juce::Graphics& g, juce::Rectangle<float> p
         drawCachedImage (g, gridImage, physicalScale, subPixelOffset);
 
     if (capture.getPrimary().empty())
-        return;
+        return gridRedrawn;
 
     if (traceDirty || isCachedImageLost (traceImage))
         rebuildTraceImage (plot);
@@ -209,6 +211,7 @@ void OscilloscopeTraceImages::paint (juce::Graphics& g, juce::Rectangle<float> p
     }
 
     drawWriteMarker (g, plot);
+    return gridRedrawn;
 }
 
 void OscilloscopeTraceImages::rebuildTraceImage (juce::Rectangle<float> plot)

@@ -25,8 +25,9 @@ public:
     void markDirty() noexcept { traceDirty = true; }
     void rebuildGrid (juce::Rectangle<float> plot);
     /** The grid (or the background without one), then the traces and the write marker when there
-        are display buffers. */
-    void paint (juce::Graphics& g, juce::Rectangle<float> plot);
+        are display buffers. True when the grid was drawn again for a new scale or position, which
+        changes the whole view. */
+    bool paint (juce::Graphics& g, juce::Rectangle<float> plot);
 
     // ICaptureTarget
     void drawColumns (int startSample, int endSample) override;

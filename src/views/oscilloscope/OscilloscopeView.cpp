@@ -194,6 +194,7 @@ void OscilloscopeView::clearDisplay()
 
 void OscilloscopeView::processNewData (int numNewSamples)
 {
+    captured = false;
     if (settings.frozen || ! isVisible() || numNewSamples == 0)
     {
         capture.discardReference();
@@ -201,6 +202,15 @@ void OscilloscopeView::processNewData (int numNewSamples)
     }
 
     capture.process (numNewSamples, fifo, sampleRate, images);
+    captured = true;
+}
+
+void OscilloscopeView::repaintNewFrame()
+{
+    // The traces, the write marker, the scrollbar and the offset label lie in the plot; the
+    // grid's labels around it stay as they are.
+    if (captured)
+        repaint (plotBounds.getSmallestIntegerContainer());
 }
 
 void OscilloscopeView::sampleRateChanged()
@@ -224,7 +234,8 @@ void OscilloscopeView::resized()
 
 void OscilloscopeView::render (juce::Graphics& g)
 {
-    images.paint (g, plotBounds);
+    if (images.paint (g, plotBounds))
+        repaint(); // this paint may cover only what a frame changed
 
     if (! capture.getPrimary().empty())
     {

@@ -99,6 +99,7 @@ protected:
     void render (juce::Graphics& g) override;
     void processNewData (int numNewSamples) override;
     void sampleRateChanged() override;
+    void repaintNewFrame() override;
 
 private:
     friend struct TestAccess<OscilloscopeView>;
@@ -121,6 +122,7 @@ private:
     juce::Rectangle<float> plotBounds; // component units
     HintManager* hintManager = nullptr;
     HintManager::ScopedHint activeHint;
+    bool captured = false; // this tick took samples into the traces
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscilloscopeView)
 };

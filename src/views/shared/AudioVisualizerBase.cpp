@@ -1,16 +1,44 @@
 #include "views/shared/AudioVisualizerBase.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+namespace
+{
+    // Views made since the last tick of any view (the editor makes all of its own in one go). The
+    // first tick restarts their timers together, so that JUCE's timer thread wakes once a frame
+    // for all of them rather than once for each. Message thread.
+    std::vector<AudioVisualizerBase*>& viewsToAlign()
+    {
+        static std::vector<AudioVisualizerBase*> views;
+        return views;
+    }
+}
 
 AudioVisualizerBase::AudioVisualizerBase (int fifoCapacity, int historyLength)
     : fifo (fifoCapacity, historyLength)
 {
     startTimer (timerIntervalMs);
+    viewsToAlign().push_back (this);
 }
 
 AudioVisualizerBase::~AudioVisualizerBase()
 {
     stopTimer();
+    auto& views = viewsToAlign();
+    views.erase (std::remove (views.begin(), views.end(), this), views.end());
+}
+
+void AudioVisualizerBase::alignTimers()
+{
+    // Inside a timer callback JUCE's timer thread waits for it to return, so every timer
+    // restarted here counts down from the same moment; a stopped timer stays stopped.
+    auto& views = viewsToAlign();
+    for (auto* view : views)
+        if (view->isTimerRunning())
+            view->startTimer (timerIntervalMs);
+    views.clear();
 }
 
 void AudioVisualizerBase::pushSamples (const juce::AudioBuffer<float>& block)
@@ -39,6 +67,9 @@ void AudioVisualizerBase::setRetroEffectEnabled (bool on)
 
 void AudioVisualizerBase::timerCallback()
 {
+    if (! viewsToAlign().empty())
+        alignTimers();
+
     const auto taken = pendingSampleRate.exchange (0.0);
     if (std::isfinite (taken) && taken >= minSampleRate && taken <= maxSampleRate)
     {
@@ -57,11 +88,14 @@ void AudioVisualizerBase::timerCallback()
         retroAmount = std::min (retroAmount + fadeStep, retroTarget);
 
     // The tick on which the fade reaches 0 repaints too, so that no faint effect stays behind.
-    if (n > 0 || taken > 0.0 || repaintRequested || retroAmount > 0.0f || retroTarget > 0.0f
-        || retroAmount != amountBefore)
+    if (taken > 0.0 || repaintRequested || retroAmount > 0.0f || retroTarget > 0.0f || retroAmount != amountBefore)
     {
         repaintRequested = false;
         repaint();
+    }
+    else if (n > 0)
+    {
+        repaintNewFrame();
     }
 }
 

@@ -47,6 +47,10 @@ protected:
     virtual void processNewData (int numNewSamples) = 0;
     /** Called on the tick that accepted a new rate, after sampleRate was updated. */
     virtual void sampleRateChanged() {}
+    /** Called after processNewData on a tick that brought samples and has no other reason to
+        repaint (a new rate, the retro effect): repaints what the samples changed, the whole view
+        unless the subclass knows better. */
+    virtual void repaintNewFrame() { repaint(); }
 
     StereoSampleFifo fifo;
     double sampleRate = 44100.0;
@@ -54,6 +58,8 @@ protected:
     bool repaintRequested = false;
 
 private:
+    static void alignTimers();
+
     RetroCrtEffect retro;
     juce::Image retroImage;
     float retroAmount = 0.0f;

@@ -116,6 +116,12 @@ namespace
     };
 }
 
+bool anyReferenceLineShown (const ReferenceLine* lines, int count) noexcept
+{
+    count = juce::jlimit (0, maxReferenceLines, count);
+    return std::any_of (lines, lines + count, [] (const ReferenceLine& line) { return line.enabled; });
+}
+
 void drawReferenceLines (const ReferenceLine* lines, int count, juce::Graphics& g, juce::Rectangle<float> plot,
                          const FrequencyAxis& axis, float slopeDb, bool splitSpectrum)
 {

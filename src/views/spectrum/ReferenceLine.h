@@ -56,6 +56,9 @@ namespace ReferenceLineSlots
 /** Level of a guideline at hz on a display tilted by slopeDb about 1 kHz. */
 float referenceLineLevelDb (const ReferenceLine& line, float hz, float slopeDb) noexcept;
 
+/** Whether drawReferenceLines draws anything: one of the first count lines is enabled. */
+bool anyReferenceLineShown (const ReferenceLine* lines, int count) noexcept;
+
 /** Strokes the enabled lines in every pane and draws their legend once, top left of the plot. */
 void drawReferenceLines (const ReferenceLine* lines, int count, juce::Graphics& g, juce::Rectangle<float> plot,
                          const FrequencyAxis& axis, float slopeDb, bool splitSpectrum);

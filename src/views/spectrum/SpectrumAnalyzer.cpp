@@ -23,6 +23,8 @@ namespace
     constexpr float levelLimitDb = 1.0e6f;
     // The top of the axis is at most this, so a lowest frequency above it could not be shown.
     constexpr float highestFrequency = 400000.0f;
+    // How far the cursor's level markers (6 px round) reach beyond the level they mark.
+    constexpr int cursorMarkerReach = 3;
 }
 
 SpectrumAnalyzer::SpectrumAnalyzer()
@@ -87,6 +89,7 @@ SpectrumCurves::Plot SpectrumAnalyzer::curvePlot() const noexcept
 void SpectrumAnalyzer::processNewData (int numNewSamples)
 {
     JUCE_ASSERT_MESSAGE_THREAD // the base's timer
+    frameRepaint.clear(); // a tick that repainted the whole view needed none of the last one's
     if (frozen || ! isVisible())
     {
         curves.discardPendingReference();
@@ -104,8 +107,20 @@ void SpectrumAnalyzer::processNewData (int numNewSamples)
         if (style.ghostVisible)
             changed = curves.updateGhost (plot, computed.reference, false) || changed;
         if (changed)
+        {
             images.markCurvesDirty();
+            images.addNextChange (*this, curveScene(), frameRepaint);
+            if (gestures.isCursorActive()) // the read-out shows the levels under the cursor
+                frameRepaint.addWithoutMerging (getCursorRepaintArea());
+        }
     }
+}
+
+void SpectrumAnalyzer::repaintNewFrame()
+{
+    for (const auto& area : frameRepaint)
+        repaint (area);
+    frameRepaint.clear();
 }
 
 void SpectrumAnalyzer::sampleRateChanged()
@@ -231,8 +246,16 @@ juce::Rectangle<int> SpectrumAnalyzer::getCursorRepaintArea() const
     if (style.pianoKeyboardVisible && plotArea.getWidth() > 0.0f)
         area = area.getUnion (getPianoStripArea());
 
-    return { juce::roundToInt (area.getX()), juce::roundToInt (area.getY()), juce::roundToInt (area.getWidth()),
-             juce::roundToInt (area.getHeight()) };
+    // A level marker reaches past the plot's edge when its level lies on it.
+    return juce::Rectangle<int> (juce::roundToInt (area.getX()), juce::roundToInt (area.getY()), juce::roundToInt (area.getWidth()),
+                                 juce::roundToInt (area.getHeight()))
+        .expanded (cursorMarkerReach);
+}
+
+SpectrumImages::CurveScene SpectrumAnalyzer::curveScene() const noexcept
+{
+    return { curves, style, curveDrawOrder.order, referenceLines, numReferenceLines, plotArea, axis,
+             referenceListening ? listeningReferenceAlphas : referenceCurveAlphas };
 }
 
 void SpectrumAnalyzer::render (juce::Graphics& g)
@@ -244,12 +267,11 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
     {
         updateLayout();
         images.markCurvesDirty();
+        if (images.hasBackground())
+            repaint(); // this paint may cover only what a frame changed
     }
 
-    const SpectrumImages::CurveScene curveScene { curves, style, curveDrawOrder.order, referenceLines, numReferenceLines,
-                                                  plotArea, axis,
-                                                  referenceListening ? listeningReferenceAlphas : referenceCurveAlphas };
-    images.paint (g, *this, curveScene);
+    images.paint (g, *this, curveScene());
 
     const SpectrumOverlays::Scene overlayScene { gestures, curves, style, plotArea, getPianoStripArea(), axis, sampleRate };
     overlays.paint (g, overlayScene);

@@ -176,18 +176,21 @@ public:
 protected:
     void processNewData (int numNewSamples) override;
     void sampleRateChanged() override;
+    void repaintNewFrame() override;
     void render (juce::Graphics& g) override;
 
 private:
     friend struct TestAccess<SpectrumAnalyzer>;
 
     void redraw();
+    SpectrumImages::CurveScene curveScene() const noexcept;
     void updateFrequencyAxis();
     void rebuildBinPositions();
     SpectrumCurves::Plot curvePlot() const noexcept;
     /** The piano strip below the plot while it is shown, else empty. */
     juce::Rectangle<float> getPianoStripArea() const noexcept;
-    /** The plot joined with the piano strip while it is shown, rounded. */
+    /** The plot joined with the piano strip while it is shown, rounded, and the reach of the
+        cursor's level markers around it. */
     juce::Rectangle<int> getCursorRepaintArea() const;
 
     // SpectrumGestures::Host
@@ -223,6 +226,7 @@ private:
     SpectrumImages images;
     SpectrumGestures gestures { *this };
     SpectrumOverlays overlays;
+    juce::RectangleList<int> frameRepaint; // what this tick's analysis changed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)
 };

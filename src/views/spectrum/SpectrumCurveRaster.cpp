@@ -275,6 +275,8 @@ bool SpectrumCurveRaster::allowAvx2 (bool allowed) noexcept
 void SpectrumCurveRaster::begin (juce::Image& target, juce::Rectangle<int> deviceClip, const juce::AffineTransform& pathToDevice)
 {
     end();
+    drawnFrom.clear();
+    drawnTo.clear();
     if (! target.isValid() || (target.getFormat() != juce::Image::ARGB && target.getFormat() != juce::Image::RGB))
         return;
 
@@ -282,15 +284,171 @@ void SpectrumCurveRaster::begin (juce::Image& target, juce::Rectangle<int> devic
     if (clip.isEmpty())
         return;
 
+    drawnFrom.assign ((size_t) clip.getWidth(), std::numeric_limits<int>::max());
+    drawnTo.assign ((size_t) clip.getWidth(), std::numeric_limits<int>::min());
+
     bitmap = std::make_unique<juce::Image::BitmapData> (target, juce::Image::BitmapData::readWrite);
     opaqueTarget = target.getFormat() == juce::Image::RGB;
     transform = pathToDevice;
 }
 
+void SpectrumCurveRaster::beginReach (juce::Rectangle<int> deviceClip, const juce::AffineTransform& pathToDevice)
+{
+    end();
+    clip = deviceClip;
+    transform = pathToDevice;
+    reaching = ! clip.isEmpty();
+    drawnFrom.assign ((size_t) std::max (0, clip.getWidth()), std::numeric_limits<int>::max());
+    drawnTo.assign ((size_t) std::max (0, clip.getWidth()), std::numeric_limits<int>::min());
+}
+
 void SpectrumCurveRaster::end()
 {
     bitmap.reset();
+    reaching = false;
     filledOutline = nullptr;
+}
+
+void SpectrumCurveRaster::markDrawn (int column, int fromRow, int toRow) noexcept
+{
+    if (fromRow >= toRow)
+        return;
+
+    auto& from = drawnFrom[(size_t) column];
+    auto& to = drawnTo[(size_t) column];
+    from = std::min (from, fromRow);
+    to = std::max (to, toRow);
+}
+
+void SpectrumCurveRaster::getDrawnArea (juce::RectangleList<int>& area) const
+{
+    // Column by column, a run grows while its rectangle holds at most about twice the pixels drawn
+    // in it: a level line stays one strip, a peak above it gets its own rectangle. Joined more
+    // loosely when that leaves too many rectangles for one repaint.
+    constexpr int maxRectangles = 16;
+    const auto w = (int) drawnFrom.size();
+
+    for (juce::int64 slack = 256; ; slack *= 4)
+    {
+        area.clear();
+        juce::Rectangle<int> run;
+        juce::int64 drawn = 0;
+        const auto area64 = [] (juce::Rectangle<int> r) { return (juce::int64) r.getWidth() * r.getHeight(); };
+
+        for (int c = 0; c < w; ++c)
+        {
+            if (drawnFrom[(size_t) c] >= drawnTo[(size_t) c])
+                continue;
+
+            const juce::Rectangle<int> column (c, drawnFrom[(size_t) c], 1, drawnTo[(size_t) c] - drawnFrom[(size_t) c]);
+            if (run.isEmpty())
+            {
+                run = column;
+                drawn = area64 (column);
+                continue;
+            }
+
+            const auto joined = run.getUnion (column);
+            if (area64 (joined) <= 2 * (drawn + area64 (column)) + slack)
+            {
+                run = joined;
+                drawn += area64 (column);
+            }
+            else
+            {
+                area.addWithoutMerging (run + clip.getPosition());
+                run = column;
+                drawn = area64 (column);
+            }
+        }
+
+        if (! run.isEmpty())
+            area.addWithoutMerging (run + clip.getPosition());
+
+        if (area.getNumRectangles() <= maxRectangles)
+            break;
+    }
+}
+
+void SpectrumCurveRaster::reach (const juce::Path& path, int marginPx, bool downToStart)
+{
+    // A segment of a path lies inside the box of its points (a curve inside that of its control
+    // points); a stroke writes at most about twice its width beyond it, a fill down to the base,
+    // where the closed curve starts. Segments with a NaN are left out, as drawing leaves them out.
+    const auto m = (float) marginPx;
+    const auto w = clip.getWidth(), h = clip.getHeight();
+    auto base = std::numeric_limits<float>::quiet_NaN();
+
+    const auto box = [&] (std::initializer_list<juce::Point<float>> corners)
+    {
+        auto x0 = std::numeric_limits<float>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
+        for (const auto& p : corners)
+        {
+            if (std::isnan (p.x) || std::isnan (p.y))
+                return;
+            x0 = std::min (x0, p.x);
+            x1 = std::max (x1, p.x);
+            y0 = std::min (y0, p.y);
+            y1 = std::max (y1, p.y);
+        }
+        if (downToStart && ! std::isnan (base))
+        {
+            y0 = std::min (y0, base);
+            y1 = std::max (y1, base);
+        }
+
+        const auto from = std::max (0, floorInt (x0 - m) - clip.getX()), to = std::min (w, ceilInt (x1 + m) - clip.getX());
+        const auto top = std::max (0, floorInt (y0 - m) - clip.getY()), bottom = std::min (h, ceilInt (y1 + m) - clip.getY());
+        for (auto c = from; c < to; ++c)
+            markDrawn (c, top, bottom);
+    };
+    const auto device = [this] (float x, float y)
+    {
+        transform.transformPoint (x, y);
+        return limited (x, y);
+    };
+
+    juce::Point<float> current, start;
+    juce::Path::Iterator it (path);
+    while (it.next())
+    {
+        switch (it.elementType)
+        {
+            case juce::Path::Iterator::startNewSubPath:
+                current = start = device (it.x1, it.y1);
+                if (std::isnan (base))
+                    base = current.y;
+                box ({ current });
+                break;
+            case juce::Path::Iterator::lineTo:
+            {
+                const auto p = device (it.x1, it.y1);
+                box ({ current, p });
+                current = p;
+                break;
+            }
+            case juce::Path::Iterator::quadraticTo:
+            {
+                const auto c = device (it.x1, it.y1), p = device (it.x2, it.y2);
+                box ({ current, c, p });
+                current = p;
+                break;
+            }
+            case juce::Path::Iterator::cubicTo:
+            {
+                const auto c1 = device (it.x1, it.y1), c2 = device (it.x2, it.y2), p = device (it.x3, it.y3);
+                box ({ current, c1, c2, p });
+                current = p;
+                break;
+            }
+            case juce::Path::Iterator::closePath:
+                box ({ current, start });
+                current = start;
+                break;
+            default:
+                break;
+        }
+    }
 }
 
 void SpectrumCurveRaster::flatten (const juce::Path& path)
@@ -667,8 +825,13 @@ void SpectrumCurveRaster::blendSpansInto (juce::PixelARGB colour)
 void SpectrumCurveRaster::stroke (const juce::Path& path, juce::Colour colour, int widthPx)
 {
     filledOutline = nullptr;
-    if (bitmap == nullptr || path.isEmpty() || colour.getAlpha() == 0)
+    if (! isTargeted() || path.isEmpty() || colour.getAlpha() == 0)
         return;
+    if (reaching)
+    {
+        reach (path, 2 * std::max (1, widthPx) + 1, false);
+        return;
+    }
 
     flatten (path);
     strokeFlattened (colour, widthPx);
@@ -678,8 +841,13 @@ void SpectrumCurveRaster::strokeAfterFill (const juce::Path& closedCurve, juce::
 {
     const auto flattened = filledOutline == &closedCurve;
     filledOutline = nullptr;
-    if (bitmap == nullptr || closedCurve.isEmpty() || colour.getAlpha() == 0)
+    if (! isTargeted() || closedCurve.isEmpty() || colour.getAlpha() == 0)
         return;
+    if (reaching)
+    {
+        reach (closedCurve, 2 * std::max (1, widthPx) + 1, false);
+        return;
+    }
 
     if (! flattened)
         flatten (closedCurve);
@@ -690,6 +858,10 @@ void SpectrumCurveRaster::strokeFlattened (juce::Colour colour, int widthPx)
 {
     spans.clear();
     collectSpans (std::max (1, widthPx));
+
+    const auto h = clip.getHeight();
+    for (const auto& span : spans)
+        markDrawn (span.column, std::max (0, floorInt (span.top)), std::min (h, ceilInt (span.bottom)));
 
     // Spans of one column together, so that the meeting of runs is seen: each run's spans are in
     // column order already, so a path of one run needs no sorting.
@@ -762,6 +934,12 @@ void SpectrumCurveRaster::fillColumns (const juce::Path& closedCurve, RowColour&
         columnRow[(size_t) c] = top < bottom ? floorInt (top) : std::numeric_limits<int>::max();
         columnTop[(size_t) c] = top;
     }
+
+    // Each column is written from its first row down to the row the base line cuts.
+    const auto rowsEnd = (int) std::ceil (bottom);
+    for (int c = 0; c < w; ++c)
+        if (columnRow[(size_t) c] < rowsEnd)
+            markDrawn (c, columnRow[(size_t) c] - clip.getY(), rowsEnd - clip.getY());
 
     if (opaqueTarget)
         fillRows<juce::PixelRGB> (bottom, rowColour);
@@ -845,8 +1023,13 @@ void SpectrumCurveRaster::fillRows (float bottom, RowColour& rowColour)
 void SpectrumCurveRaster::fill (const juce::Path& closedCurve, juce::Colour colour)
 {
     filledOutline = nullptr;
-    if (bitmap == nullptr || closedCurve.isEmpty() || colour.getAlpha() == 0)
+    if (! isTargeted() || closedCurve.isEmpty() || colour.getAlpha() == 0)
         return;
+    if (reaching)
+    {
+        reach (closedCurve, 1, true);
+        return;
+    }
 
     const auto src = colour.getPixelARGB();
     fillColumns (closedCurve, [src] (int) { return src; });
@@ -856,8 +1039,13 @@ void SpectrumCurveRaster::fillGradient (const juce::Path& closedCurve, juce::Col
                                         float bottomY)
 {
     filledOutline = nullptr;
-    if (bitmap == nullptr || closedCurve.isEmpty())
+    if (! isTargeted() || closedCurve.isEmpty())
         return;
+    if (reaching)
+    {
+        reach (closedCurve, 1, true);
+        return;
+    }
 
     // One colour per device row, sampled at the row's centre.
     const auto y0 = juce::Point<float> (0.0f, topY).transformedBy (transform).y;

@@ -18,6 +18,9 @@ class SpectrumCurveRaster
 public:
     /** Targets an ARGB or RGB image: clip in device pixels, and the transform from path units to device pixels. */
     void begin (juce::Image& target, juce::Rectangle<int> deviceClip, const juce::AffineTransform& pathToDevice);
+    /** As begin without a target: the drawing calls that follow only note where they would write,
+        from their paths' points without flattening them (more than drawing writes, never less). */
+    void beginReach (juce::Rectangle<int> deviceClip, const juce::AffineTransform& pathToDevice);
     void end();
 
     /** A line widthPx device pixels wide (1 = a hairline) in a colour whose alpha it keeps. */
@@ -39,6 +42,11 @@ public:
         Message thread, between paints. */
     static bool allowAvx2 (bool allowed) noexcept;
 
+    /** Rectangles (device pixels, area's contents replaced) that hold every pixel written since
+        begin, or that could be since beginReach: the rows of each column, neighbouring columns
+        joined where that adds little area. */
+    void getDrawnArea (juce::RectangleList<int>& area) const;
+
 private:
     template <typename RowColour>
     void fillColumns (const juce::Path& closedCurve, RowColour&& rowColour);
@@ -49,6 +57,9 @@ private:
     void collectSpans (int widthPx);
     template <typename PixelType>
     void blendSpansInto (juce::PixelARGB colour);
+    void markDrawn (int column, int fromRow, int toRow) noexcept; // clip-relative, rows [from, to)
+    void reach (const juce::Path& path, int marginPx, bool downToStart);
+    bool isTargeted() const noexcept { return bitmap != nullptr || reaching; }
 
     struct Span // a stroke's cover of one column, clip-relative: rows top..bottom, times share
     {
@@ -60,6 +71,7 @@ private:
     juce::Rectangle<int> clip;
     juce::AffineTransform transform;
     bool opaqueTarget = false; // RGB rather than ARGB
+    bool reaching = false;     // since beginReach: nothing is drawn
     const juce::Path* filledOutline = nullptr; // the path that points hold when the last call filled it
 
     float startY = 0.0f; // where the flattened path starts, device pixels
@@ -73,4 +85,5 @@ private:
     std::vector<juce::PixelARGB> gradientRows; // fill: the gradient's colour in each clip row
     std::vector<int> rowStart, rowFill, rowColumns; // fill: the columns grouped by their first row
     std::vector<juce::uint64> fullColumns;          // fill: the columns covered fully in the current row
+    std::vector<int> drawnFrom, drawnTo;            // the rows each clip column was written in since begin
 };

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 void SpectrumImages::renderBackground (const juce::Component& view, const BackgroundStyle& style,
                                        juce::Colour backgroundColour)
@@ -32,6 +33,7 @@ void SpectrumImages::renderBackground (const juce::Component& view, const Backgr
         backgroundImage = opaque;
     }
     curveImageDirty = true; // the curve image may hold a copy of the background
+    backgroundCopyStale = true;
 }
 
 bool SpectrumImages::needsNewBackground (const juce::Component& view)
@@ -80,6 +82,56 @@ void SpectrumImages::paint (juce::Graphics& g, const juce::Component& view, cons
 }
 
 //==============================================================================
+SpectrumImages::Pass SpectrumImages::passFor (const juce::Component& view, const CurveScene& scene) const
+{
+    Pass pass;
+    pass.layout = SpectrumGeometry::curveImageLayout (scene.style.highDpiRendering, physicalScale, physicalScaleOf (view),
+                                                      view.getWidth(), view.getHeight(), subPixelOffset);
+    pass.holdsBackground = pass.layout.fullResolution && backgroundImage.isValid()
+                        && backgroundImage.getFormat() == juce::Image::RGB
+                        && backgroundImage.getWidth() == pass.layout.width
+                        && backgroundImage.getHeight() == pass.layout.height;
+    pass.toDevice = pass.layout.fullResolution ? physicalTransform (pass.layout.scale, subPixelOffset)
+                                               : juce::AffineTransform::scale (pass.layout.scale);
+    pass.plotClip = scene.plot.toNearestInt();
+    pass.deviceClip = pass.plotClip.toFloat().transformedBy (pass.toDevice).toNearestInt();
+    return pass;
+}
+
+void SpectrumImages::addNextChange (const juce::Component& view, const CurveScene& scene, juce::RectangleList<int>& area)
+{
+    if (view.getWidth() < 1 || view.getHeight() < 1)
+        return;
+
+    const auto pass = passFor (view, scene);
+    if (! pass.holdsBackground)
+    {
+        area.addWithoutMerging (pass.plotClip); // the curves alone, clipped to the plot
+        return;
+    }
+
+    if (backgroundCopyStale || ! curveImageHoldsBackground || curveImage.getFormat() != juce::Image::RGB
+        || curveImage.getBounds() != backgroundImage.getBounds() || isCachedImageLost (curveImage))
+    {
+        area.addWithoutMerging (view.getLocalBounds());
+        return;
+    }
+
+    const auto pathToDevice = juce::AffineTransform::translation (scene.plot.getPosition()).followedBy (pass.toDevice);
+    curveStrokeWidth = std::max (1, (int) std::floor (pass.layout.scale + 0.25f));
+    curveRaster.beginReach (pass.deviceClip.getIntersection (curveImage.getBounds()), pathToDevice);
+    drawKinds (scene, nullptr);
+    curveRaster.end();
+    curveRaster.getDrawnArea (reachArea);
+    addDrawnByJuce (pass, scene, reachArea);
+
+    // Image pixels back to view units, rounded out: the image's pixels fall on the window's.
+    const auto toView = pass.toDevice.inverted();
+    for (const auto* list : { &drawnArea, &reachArea })
+        for (const auto& r : *list)
+            area.addWithoutMerging (r.toFloat().transformedBy (toView).getSmallestIntegerContainer());
+}
+
 void SpectrumImages::renderCurveImage (const juce::Component& view, const CurveScene& scene)
 {
     curveImageFullResolution = false;
@@ -92,47 +144,66 @@ void SpectrumImages::renderCurveImage (const juce::Component& view, const CurveS
         return;
     }
 
-    const auto& style = scene.style;
     const auto& curves = scene.curves;
     const auto plotArea = scene.plot;
 
-    const auto layout = SpectrumGeometry::curveImageLayout (style.highDpiRendering, physicalScale, physicalScaleOf (view), w,
-                                                            h, subPixelOffset);
+    const auto pass = passFor (view, scene);
+    const auto& layout = pass.layout;
     curveImageFullResolution = layout.fullResolution;
-
-    curveImageHoldsBackground = layout.fullResolution && backgroundImage.isValid()
-                             && backgroundImage.getFormat() == juce::Image::RGB && backgroundImage.getWidth() == layout.width
-                             && backgroundImage.getHeight() == layout.height;
+    curveImageHoldsBackground = pass.holdsBackground;
     const auto format = curveImageHoldsBackground ? juce::Image::RGB : juce::Image::ARGB;
 
     if (! (curveImage.isValid() && curveImage.getFormat() == format && curveImage.getWidth() == layout.width
            && curveImage.getHeight() == layout.height))
-        curveImage = juce::Image (format, layout.width, layout.height, ! curveImageHoldsBackground, juce::SoftwareImageType());
-    else if (! curveImageHoldsBackground)
-        curveImage.clear (curveImage.getBounds());
-
-    if (curveImageHoldsBackground)
     {
-        const juce::Image::BitmapData from (backgroundImage, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData to (curveImage, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < layout.height; ++y)
-            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (layout.width * from.pixelStride));
+        curveImage = juce::Image (format, layout.width, layout.height, ! curveImageHoldsBackground, juce::SoftwareImageType());
+        backgroundCopyStale = true;
+    }
+    else if (! curveImageHoldsBackground)
+    {
+        curveImage.clear (curveImage.getBounds());
     }
 
-    const auto toDevice = layout.fullResolution ? physicalTransform (layout.scale, subPixelOffset)
-                                                : juce::AffineTransform::scale (layout.scale);
-    const auto plotClip = plotArea.toNearestInt();
-
-    juce::Graphics g (curveImage);
-    g.addTransform (toDevice);
     if (curveImageHoldsBackground)
-        drawSubsonicGlow (g, plotArea, curves.getSubsonicLevel());
-    g.reduceClipRegion (plotClip);
+        restoreBackground();
+    else
+        backgroundCopyStale = true;
+
+    const auto toDevice = pass.toDevice;
+    const auto plotClip = pass.plotClip;
+
+    // JUCE draws the glow and the guidelines; the raster everything else.
+    std::optional<juce::Graphics> g;
+    const auto glow = curveImageHoldsBackground && ! subsonicGlowArea (plotArea, curves.getSubsonicLevel()).isEmpty();
+    if (glow || anyReferenceLineShown (scene.referenceLines, scene.numReferenceLines))
+    {
+        g.emplace (curveImage);
+        g->addTransform (toDevice);
+        if (glow)
+            drawSubsonicGlow (*g, plotArea, curves.getSubsonicLevel());
+        g->reduceClipRegion (plotClip);
+    }
 
     // Whole device pixels, as a hairline stroke rounds them.
     curveStrokeWidth = std::max (1, (int) std::floor (layout.scale + 0.25f));
-    curveRaster.begin (curveImage, plotClip.toFloat().transformedBy (toDevice).toNearestInt(),
+    curveRaster.begin (curveImage, pass.deviceClip,
                        juce::AffineTransform::translation (plotArea.getPosition()).followedBy (toDevice));
+    drawKinds (scene, g ? &*g : nullptr);
+    curveRaster.end();
+    curveImageDirty = false;
+
+    if (curveImageHoldsBackground)
+    {
+        curveRaster.getDrawnArea (drawnArea);
+        addDrawnByJuce (pass, scene, drawnArea);
+    }
+}
+
+void SpectrumImages::drawKinds (const CurveScene& scene, juce::Graphics* g)
+{
+    const auto& style = scene.style;
+    const auto& curves = scene.curves;
+    const auto plotArea = scene.plot;
 
     for (const auto kind : scene.order)
     {
@@ -155,16 +226,45 @@ void SpectrumImages::renderCurveImage (const juce::Component& view, const CurveS
                     drawPeakStrokes (scene);
                 break;
             case CurveKind::ReferenceLines:
-                drawReferenceLines (scene.referenceLines, scene.numReferenceLines, g, plotArea, scene.axis,
-                                    curves.getSlopeDb(), style.splitSpectrum);
+                if (g != nullptr) // nothing to draw without a line shown
+                    drawReferenceLines (scene.referenceLines, scene.numReferenceLines, *g, plotArea, scene.axis,
+                                        curves.getSlopeDb(), style.splitSpectrum);
                 break;
             default:
                 break;
         }
     }
+}
 
-    curveRaster.end();
-    curveImageDirty = false;
+void SpectrumImages::restoreBackground()
+{
+    // Outside what the last pass drew, the image still equals the background.
+    if (backgroundCopyStale)
+    {
+        drawnArea.clear();
+        drawnArea.addWithoutMerging (curveImage.getBounds());
+        backgroundCopyStale = false;
+    }
+
+    const juce::Image::BitmapData from (backgroundImage, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (curveImage, juce::Image::BitmapData::readWrite);
+    for (const auto& r : drawnArea)
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            std::memcpy (to.getPixelPointer (r.getX(), y), from.getPixelPointer (r.getX(), y),
+                         (size_t) (r.getWidth() * from.pixelStride));
+    drawnArea.clear();
+}
+
+void SpectrumImages::addDrawnByJuce (const Pass& pass, const CurveScene& scene, juce::RectangleList<int>& area) const
+{
+    const auto bounds = backgroundImage.getBounds();
+    const auto glow = subsonicGlowArea (scene.plot, scene.curves.getSubsonicLevel());
+    // Rounded out: JUCE blends the pixels that an edge crosses.
+    if (! glow.isEmpty())
+        area.addWithoutMerging (glow.transformedBy (pass.toDevice).getSmallestIntegerContainer().getIntersection (bounds));
+    if (anyReferenceLineShown (scene.referenceLines, scene.numReferenceLines)) // clipped to the plot
+        area.addWithoutMerging (pass.plotClip.toFloat().transformedBy (pass.toDevice).getSmallestIntegerContainer()
+                                    .getIntersection (bounds));
 }
 
 void SpectrumImages::drawCurve (const juce::Path& path, juce::Colour colour, const SpectrumStyle& style, float plotHeight)

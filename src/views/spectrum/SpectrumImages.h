@@ -7,6 +7,7 @@
 #include "views/spectrum/SpectrumBackground.h"
 #include "views/spectrum/SpectrumCurveRaster.h"
 #include "views/spectrum/SpectrumCurves.h"
+#include "views/spectrum/SpectrumGeometry.h"
 #include "views/spectrum/SpectrumStyle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,6 +46,12 @@ public:
     bool needsNewBackground (const juce::Component& view);
 
     void markCurvesDirty() noexcept { curveImageDirty = true; }
+    bool hasBackground() const noexcept { return backgroundImage.isValid(); }
+
+    /** Adds to area the parts of the view (component units) whose pixels the next curve pass
+        may change: where the last pass drew and where the next one may draw; the plot or the
+        whole view when the next pass starts afresh. Allocates nothing once the lists have grown. */
+    void addNextChange (const juce::Component& view, const CurveScene& scene, juce::RectangleList<int>& area);
 
     /** Redraws the curve image when marked, missing or lost, then draws both images and the glow
         under the curves into g (component units). */
@@ -53,7 +60,20 @@ public:
 private:
     friend struct TestAccess<SpectrumImages>;
 
+    /** Where and how a curve pass draws. */
+    struct Pass
+    {
+        SpectrumGeometry::CurveImageLayout layout;
+        juce::AffineTransform toDevice;  // view units to image pixels
+        juce::Rectangle<int> plotClip;   // view units
+        juce::Rectangle<int> deviceClip; // image pixels
+        bool holdsBackground = false;
+    };
+    Pass passFor (const juce::Component& view, const CurveScene& scene) const;
     void renderCurveImage (const juce::Component& view, const CurveScene& scene);
+    void drawKinds (const CurveScene& scene, juce::Graphics* g);
+    void restoreBackground();
+    void addDrawnByJuce (const Pass& pass, const CurveScene& scene, juce::RectangleList<int>& area) const;
     void drawCurve (const juce::Path& path, juce::Colour colour, const SpectrumStyle& style, float plotHeight);
     void drawGhostCurves (const CurveScene& scene);
     void drawPeakStrokes (const CurveScene& scene);
@@ -63,6 +83,11 @@ private:
     bool curveImageDirty = true;
     bool curveImageFullResolution = false;
     bool curveImageHoldsBackground = false; // drawn over a copy of the background, opaque
+    // Holding the background, a pass puts it back only where the last one drew (all of it after
+    // a new image or background) and draws again.
+    bool backgroundCopyStale = true;
+    juce::RectangleList<int> drawnArea; // image pixels the last pass drew over the background
+    juce::RectangleList<int> reachArea; // scratch: where the next pass may draw
     SpectrumCurveRaster curveRaster;        // the curve pass's strokes and fills
     int curveStrokeWidth = 1;               // device pixels
     float physicalScale = 0.0f;

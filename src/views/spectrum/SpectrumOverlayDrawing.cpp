@@ -54,18 +54,26 @@ namespace SpectrumColours
     }
 }
 
-void drawSubsonicGlow (juce::Graphics& g, juce::Rectangle<float> plot, float level)
+juce::Rectangle<float> subsonicGlowArea (juce::Rectangle<float> plot, float level) noexcept
 {
     if (! (level > 0.001f) || plot.isEmpty())
+        return {};
+
+    return plot.withWidth (plot.getWidth() * 0.18f * std::min (level, 1.0f));
+}
+
+void drawSubsonicGlow (juce::Graphics& g, juce::Rectangle<float> plot, float level)
+{
+    const auto area = subsonicGlowArea (plot, level);
+    if (area.isEmpty())
         return;
 
     level = std::min (level, 1.0f);
-    const auto w = plot.getWidth() * 0.18f * level;
     const auto colour = SpectrumColours::subsonicGlow;
 
     g.setGradientFill (juce::ColourGradient (colour.withAlpha (alphaToByte (0.45f * level)), plot.getX(), 0.0f,
-                                             colour.withAlpha ((juce::uint8) 0), plot.getX() + w, 0.0f, false));
-    g.fillRect (plot.withWidth (w));
+                                             colour.withAlpha ((juce::uint8) 0), area.getRight(), 0.0f, false));
+    g.fillRect (area);
 }
 
 namespace

@@ -32,6 +32,8 @@ namespace SpectrumColours
 
 /** The glow at the plot's left edge that grows with the content below 20 Hz (level 0..1). */
 void drawSubsonicGlow (juce::Graphics& g, juce::Rectangle<float> plot, float level);
+/** Where drawSubsonicGlow fills; empty when it draws nothing. */
+juce::Rectangle<float> subsonicGlowArea (juce::Rectangle<float> plot, float level) noexcept;
 
 /** The band under the mouse, in the band strip (bounds of the band clipped to the displayed range). */
 void drawHoveredBand (juce::Graphics& g, juce::Rectangle<float> plot, const FrequencyAxis& axis, float lowHz, float highHz);

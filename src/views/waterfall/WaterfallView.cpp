@@ -246,6 +246,7 @@ void WaterfallView::updateFrequencyRange()
 //==============================================================================
 void WaterfallView::processNewData (int n)
 {
+    rowsAdded = false;
     if (frozen || ! isVisible())
     {
         referenceFifo.discardPending();
@@ -281,6 +282,14 @@ void WaterfallView::processNewData (int n)
         if (splitView)
             appendRows (referencePane, reference.columns);
     }
+    rowsAdded = true;
+}
+
+void WaterfallView::repaintNewFrame()
+{
+    // New rows scroll the panes; the frequency labels below the plot stay as they are.
+    if (rowsAdded)
+        repaint (plotBounds);
 }
 
 void WaterfallView::computeColumns (Channel& channel, const StereoSampleFifo& source)
@@ -485,7 +494,10 @@ void WaterfallView::resizePane (WaterfallPane& pane, juce::Rectangle<int> logica
 void WaterfallView::render (juce::Graphics& g)
 {
     if (updatePhysicalScale (*this, physicalScale) || updateSubPixelOffset (*this, subPixelOffset))
+    {
         updateLayout();
+        repaint(); // this paint may cover only what a frame changed
+    }
 
     {
         // The panes' opaque images cover their areas (to within half a device pixel at a scale of

@@ -95,6 +95,7 @@ protected:
     void render (juce::Graphics& g) override;
     void processNewData (int numNewSamples) override;
     void sampleRateChanged() override;
+    void repaintNewFrame() override;
 
 private:
     friend struct TestAccess<WaterfallView>;
@@ -142,6 +143,7 @@ private:
     std::array<juce::Colour, 256> colourTable;
     float brightness = 1.0f;
     bool frozen = false;
+    bool rowsAdded = false; // by this tick
     juce::Colour backgroundColour, labelColour, gridColour;
     HintManager* hintManager = nullptr;
 

@@ -1,9 +1,14 @@
+#include "support/PumpUntil.h"
 #include "views/shared/AudioVisualizerBase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
+#include <set>
 
 namespace
 {
@@ -251,4 +256,121 @@ TEST (AudioVisualizerBase, HugeViewPaintsDirectlyWithTheEffectOn)
         view.paint (g);
     }
     EXPECT_EQ (image.getPixelAt (5, 5), juce::Colour (juce::Colours::white));
+}
+
+namespace
+{
+    // Knows what new samples change: counts the calls instead of repainting.
+    class FrameAwareView : public ProbeView
+    {
+    public:
+        int newFrames = 0;
+
+    protected:
+        void repaintNewFrame() override { ++newFrames; }
+    };
+}
+
+struct FrameRepaintCase
+{
+    bool samples, rate, retro;
+    int expectedNewFrames, expectedRepaints;
+};
+
+class FrameRepaint : public ::testing::TestWithParam<FrameRepaintCase> {};
+
+TEST_P (FrameRepaint, SamplesAloneLeaveTheRepaintToTheView)
+{
+    const auto c = GetParam();
+    FrameAwareView view;
+    view.setSize (40, 30);
+    view.repaints = 0;
+    if (c.retro)
+        view.setRetroEffectEnabled (true);
+    if (c.rate)
+        view.setSampleRate (48000.0);
+    if (c.samples)
+    {
+        juce::AudioBuffer<float> block (2, 64);
+        block.clear();
+        view.pushSamples (block);
+    }
+
+    view.tick();
+    EXPECT_EQ (view.newFrames, c.expectedNewFrames);
+    EXPECT_EQ (view.repaints, c.expectedRepaints);
+}
+
+INSTANTIATE_TEST_SUITE_P (AudioVisualizerBase, FrameRepaint,
+                          ::testing::Values (FrameRepaintCase { true, false, false, 1, 0 },
+                                             FrameRepaintCase { false, false, false, 0, 0 },
+                                             FrameRepaintCase { true, true, false, 0, 1 },
+                                             FrameRepaintCase { false, true, false, 0, 1 },
+                                             FrameRepaintCase { true, false, true, 0, 1 }));
+
+namespace
+{
+    // Notes each tick with the round of JUCE's timer callbacks it came in: a round ends when the
+    // message loop gets to a message posted during it.
+    struct TickLog
+    {
+        int round = 0;
+        bool roundMarked = false;
+        std::vector<std::pair<int, int>> ticks; // view, round
+
+        void note (int view)
+        {
+            if (! roundMarked)
+            {
+                roundMarked = true;
+                juce::MessageManager::callAsync ([this] { ++round; roundMarked = false; });
+            }
+            ticks.emplace_back (view, round);
+        }
+
+        int count (int view) const
+        {
+            return (int) std::count_if (ticks.begin(), ticks.end(), [view] (const auto& t) { return t.first == view; });
+        }
+    };
+
+    class TimedView : public AudioVisualizerBase
+    {
+    public:
+        TimedView (int idToUse, TickLog& logToUse) : AudioVisualizerBase (64, 64), id (idToUse), log (logToUse) {}
+
+    protected:
+        void render (juce::Graphics&) override {}
+        void processNewData (int) override { log.note (id); }
+
+    private:
+        int id;
+        TickLog& log;
+    };
+}
+
+TEST (AudioVisualizerBase, ViewsMadeAtDifferentMomentsTickInOneRoundOfTimers)
+{
+    // The second view is made about 5 ms after the first one's tick, out of step with it; from
+    // the next tick on both come in the same round, so JUCE's timer thread wakes once for both.
+    TickLog log;
+    auto first = std::make_unique<TimedView> (0, log);
+    std::unique_ptr<TimedView> second;
+    ASSERT_TRUE (pumpUntil ([&] { return log.count (0) >= 1; }));
+    juce::Timer::callAfterDelay (5, [&] { second = std::make_unique<TimedView> (1, log); });
+    ASSERT_TRUE (pumpUntil ([&] { return log.count (1) >= 8; }));
+
+    // After the round of the second view's first tick, each round holds both views' ticks.
+    const auto firstOfSecond = std::find_if (log.ticks.begin(), log.ticks.end(), [] (const auto& t) { return t.first == 1; });
+    std::map<int, std::set<int>> viewsOfRound;
+    for (const auto& [view, round] : log.ticks)
+        if (round > firstOfSecond->second)
+            viewsOfRound[round].insert (view);
+    viewsOfRound.erase (log.round); // the round still running may be cut short
+    ASSERT_GE (viewsOfRound.size(), 5u);
+    for (const auto& [round, views] : viewsOfRound)
+        EXPECT_EQ (views.size(), 2u) << "round " << round;
+
+    first.reset();
+    second.reset();
 }

@@ -404,12 +404,13 @@ namespace
         }
     }
 
-    TEST (SpectrumAnalyzerGestures, CursorRepaintAreaCoversThePianoStrip)
+    TEST (SpectrumAnalyzerGestures, CursorRepaintAreaCoversThePianoStripAndTheMarkers)
     {
+        // The plot and the piano strip, and 3 px around them for a marker on a level at their edge.
         GestureFixture f;
-        EXPECT_EQ (Access::cursorRepaintArea (f.view), juce::Rectangle<int> (40, 24, 738, 450));
+        EXPECT_EQ (Access::cursorRepaintArea (f.view), juce::Rectangle<int> (37, 21, 744, 456));
         f.view.setPianoKeyboardVisible (true);
-        EXPECT_EQ (Access::cursorRepaintArea (f.view), juce::Rectangle<int> (40, 24, 738, 450));
+        EXPECT_EQ (Access::cursorRepaintArea (f.view), juce::Rectangle<int> (37, 21, 744, 456));
         EXPECT_EQ (Access::pianoStripArea (f.view), juce::Rectangle<float> (40, 458, 738, 16));
     }
 
