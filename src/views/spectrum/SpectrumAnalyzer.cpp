@@ -110,8 +110,8 @@ void SpectrumAnalyzer::processNewData (int numNewSamples)
         {
             images.markCurvesDirty();
             images.addNextChange (*this, curveScene(), frameRepaint);
-            if (gestures.isCursorActive()) // the read-out shows the levels under the cursor
-                frameRepaint.addWithoutMerging (getCursorRepaintArea());
+            if (gestures.isCursorActive()) // the read-out marks the levels under the cursor
+                frameRepaint.addWithoutMerging (getCursorMarkerArea());
         }
     }
 }
@@ -250,6 +250,16 @@ juce::Rectangle<int> SpectrumAnalyzer::getCursorRepaintArea() const
     return juce::Rectangle<int> (juce::roundToInt (area.getX()), juce::roundToInt (area.getY()), juce::roundToInt (area.getWidth()),
                                  juce::roundToInt (area.getHeight()))
         .expanded (cursorMarkerReach);
+}
+
+juce::Rectangle<int> SpectrumAnalyzer::getCursorMarkerArea() const
+{
+    // The markers sit on the cursor's vertical line at the levels of the curves; the rest of the
+    // read-out follows the mouse alone.
+    const auto area = getCursorRepaintArea();
+    const auto x = gestures.getCursorPosition().x;
+    const auto left = (int) std::floor (x) - cursorMarkerReach, right = (int) std::ceil (x) + cursorMarkerReach;
+    return area.withLeft (std::max (area.getX(), left)).withRight (std::min (area.getRight(), right));
 }
 
 SpectrumImages::CurveScene SpectrumAnalyzer::curveScene() const noexcept

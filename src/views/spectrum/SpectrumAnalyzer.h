@@ -192,6 +192,8 @@ private:
     /** The plot joined with the piano strip while it is shown, rounded, and the reach of the
         cursor's level markers around it. */
     juce::Rectangle<int> getCursorRepaintArea() const;
+    /** The column of the cursor's level markers within the cursor's repaint area. */
+    juce::Rectangle<int> getCursorMarkerArea() const;
 
     // SpectrumGestures::Host
     juce::Component& gestureComponent() override { return *this; }
